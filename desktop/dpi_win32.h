@@ -1,0 +1,22 @@
+// DPI helpers for both windows, on every Windows from 7 on: the per-monitor
+// calls are looked up at run time and fall back to the system DPI.
+#pragma once
+
+#include <windows.h>
+
+namespace dpi {
+
+// The DPI the window is laid out at (its monitor's, when Windows tells).
+UINT OfWindow(HWND window);
+
+// Twips to pixels at the given DPI, rounded like MulDiv.
+inline int Pixels(int twips, UINT dpiValue) { return MulDiv(twips, static_cast<int>(dpiValue), 1440); }
+
+// The outer size of a window whose client area is clientWidth × clientHeight.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu,
+               UINT dpiValue);
+
+// The system's message font at the given DPI; the caller deletes it.
+HFONT CreateMessageFont(UINT dpiValue);
+
+}  // namespace dpi

@@ -1,0 +1,13 @@
+// Form提示帮助_关于本软件: the introduction text, its copy to the clipboard and
+// the link to the users' discussion group.
+#pragma once
+
+namespace intro_window {
+
+// Opens the window, or shows it again when it is already open.
+void Open();
+
+// Whether the window exists; the program runs until both windows are closed.
+bool IsOpen();
+
+}  // namespace intro_window

@@ -1,0 +1,23 @@
+// Form截屏, the main window: a small topmost strip above the taskbar with the
+// chat window selector, "刷新", "截屏并发送" and "截屏时隐藏".
+//
+// The functions below are what the portable logic reads and does of the live
+// window; main_window_win32.cpp implements them, the unit tests fake them.
+#pragma once
+
+#include "desktop/desktop.h"
+
+namespace main_window {
+
+// Creates and shows the window; false when Windows refuses.
+bool Open();
+bool IsOpen();  // the program runs until both windows are closed
+
+desktop::Window Handle();
+bool HideWhileCapturing();              // the state of Check截屏时隐藏
+int EntryCount();                       // entries in ComboQQ昵称
+desktop::Window SelectedChatWindow();   // item data of the selection; 0 for none
+void Hide();
+void ShowWithoutActivating();
+
+}  // namespace main_window

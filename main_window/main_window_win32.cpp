@@ -1,0 +1,309 @@
+// Form截屏 on Win32: creates the window and its controls, turns their events
+// into calls of the logic, and draws what the logic decided.
+#include <windows.h>
+
+#include <string>
+
+#include "desktop/dpi_win32.h"
+#include "intro_window/intro_window.h"
+#include "main_window/capture_send.h"
+#include "main_window/chat_list.h"
+#include "main_window/layout.h"
+#include "main_window/main_window.h"
+#include "main_window/placement.h"
+#include "resources/resource_ids.h"
+#include "resources/texts.h"
+
+namespace main_window {
+namespace {
+
+constexpr wchar_t kClassName[] = L"Form截屏";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = 0;
+constexpr int kVisibleListItems = 12;
+
+struct Form截屏 {
+    HWND window = nullptr;
+    HWND ComboQQ昵称 = nullptr;
+    HWND Command刷新 = nullptr;
+    HWND Comman截屏 = nullptr;
+    HWND Check截屏时隐藏 = nullptr;
+    HFONT font = nullptr;
+    HBRUSH checkBoxBrush = nullptr;
+    HBRUSH selectorBrush = nullptr;  // none until the first refresh colours it
+    COLORREF selectorColour = 0;
+    UINT dpi = 96;
+};
+Form截屏 g_form;
+
+int Px(int twips) { return dpi::Pixels(twips, g_form.dpi); }
+
+void MoveToBox(HWND control, const layout::Box& box, int height) {
+    MoveWindow(control, Px(box.left), Px(box.top), Px(box.width), height, TRUE);
+}
+
+// Lays the controls out at the window's DPI, with the message font at that DPI.
+void LayOut() {
+    HFONT font = dpi::CreateMessageFont(g_form.dpi);
+    for (HWND control : {g_form.ComboQQ昵称, g_form.Command刷新, g_form.Comman截屏,
+                         g_form.Check截屏时隐藏}) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    if (g_form.font) DeleteObject(g_form.font);
+    g_form.font = font;
+
+    // The selector's closed height is its field's; the rest is the drop-down.
+    const int fieldHeight = Px(layout::kComboQQ昵称.height);
+    SendMessageW(g_form.ComboQQ昵称, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                 fieldHeight - 6);
+    const int itemHeight = static_cast<int>(SendMessageW(g_form.ComboQQ昵称, CB_GETITEMHEIGHT, 0, 0));
+    MoveToBox(g_form.ComboQQ昵称, layout::kComboQQ昵称,
+              fieldHeight + itemHeight * kVisibleListItems + 2);
+    MoveToBox(g_form.Command刷新, layout::kCommand刷新, Px(layout::kCommand刷新.height));
+    MoveToBox(g_form.Comman截屏, layout::kComman截屏, Px(layout::kComman截屏.height));
+    MoveToBox(g_form.Check截屏时隐藏, layout::kCheck截屏时隐藏, Px(layout::kCheck截屏时隐藏.height));
+}
+
+SIZE OuterSize() {
+    return dpi::OuterSize(Px(layout::kClientWidth), Px(layout::kClientHeight), kStyle, kExStyle,
+                          true, g_form.dpi);
+}
+
+HMENU CreateMenuBar() {
+    HMENU help = CreatePopupMenu();
+    AppendMenuW(help, MF_STRING, IDM_MAIN_M31, texts::kMenu使用帮助);
+    AppendMenuW(help, MF_STRING, IDM_MAIN_M32, texts::kMenu完整版功能介绍);
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_STRING, IDM_MAIN_M1, texts::kMenu致刷手);
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), texts::kMenu帮助);
+    return bar;
+}
+
+HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
+                           0, 0, g_form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+std::wstring SelectedText() {
+    const LRESULT index = SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0);
+    if (index < 0) return {};
+    const LRESULT length = SendMessageW(g_form.ComboQQ昵称, CB_GETLBTEXTLEN, index, 0);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    SendMessageW(g_form.ComboQQ昵称, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
+
+void Sub卖家QQ聊天窗口列表变色() {
+    const COLORREF colour = chat_list::SelectorColour(SelectedText());
+    if (g_form.selectorBrush && colour == g_form.selectorColour) return;
+    if (g_form.selectorBrush) DeleteObject(g_form.selectorBrush);
+    g_form.selectorBrush = CreateSolidBrush(colour);
+    g_form.selectorColour = colour;
+    InvalidateRect(g_form.ComboQQ昵称, nullptr, TRUE);
+}
+
+void Sub刷新并向列表框中添加QQ聊天窗口名() {
+    const chat_list::Listing listing = chat_list::ListChatWindows();
+    HWND combo = g_form.ComboQQ昵称;
+    SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const chat_list::Entry& entry : listing.entries) {
+        const LRESULT index =
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
+        if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, index, static_cast<LPARAM>(entry.window));
+    }
+    SendMessageW(combo, CB_SETCURSEL, listing.selected, 0);
+    SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(combo, nullptr, TRUE);
+
+    // The one chat window chosen for the user is as good as their own pick:
+    // "截屏并发送" is the next thing to press.
+    if (listing.entries[listing.selected].window != 0) SetFocus(g_form.Comman截屏);
+    if (listing.message) desktop::ShowMessage(Handle(), listing.message, texts::kApplicationTitle);
+    Sub卖家QQ聊天窗口列表变色();
+}
+
+void ComboQQ昵称_Click() {
+    Sub卖家QQ聊天窗口列表变色();
+    SetFocus(g_form.Comman截屏);
+}
+
+// The selector draws itself in the colour that tells whether a chat is chosen.
+void ComboQQ昵称_DrawItem(const DRAWITEMSTRUCT& item) {
+    const bool inField = item.itemState & ODS_COMBOBOXEDIT;
+    const bool highlighted = !inField && (item.itemState & ODS_SELECTED);
+    HBRUSH background = highlighted ? GetSysColorBrush(COLOR_HIGHLIGHT)
+                        : g_form.selectorBrush ? g_form.selectorBrush
+                                               : GetSysColorBrush(COLOR_WINDOW);
+    FillRect(item.hDC, &item.rcItem, background);
+    if (item.itemID == static_cast<UINT>(-1)) return;
+
+    const LRESULT length = SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
+    std::wstring text(length > 0 ? static_cast<size_t>(length) : 0, L'\0');
+    if (length > 0) {
+        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+    }
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT textRect = item.rcItem;
+    textRect.left += Px(30);
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (inField && (item.itemState & ODS_FOCUS)) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+LRESULT Form截屏_Command(WPARAM wParam) {
+    switch (LOWORD(wParam)) {
+    case IDC_COMMAND_REFRESH:
+        Sub刷新并向列表框中添加QQ聊天窗口名();
+        break;
+    case IDC_COMMAN_CAPTURE:
+        capture_send::Sub新版QQ聊天();
+        break;
+    case IDC_COMBO_QQ:
+        if (HIWORD(wParam) == CBN_SELCHANGE) ComboQQ昵称_Click();
+        break;
+    case IDM_MAIN_M1:
+        desktop::ShowMessage(Handle(), texts::k致刷手Message, texts::kFreeSoftwareTitle);
+        break;
+    case IDM_MAIN_M31:
+        desktop::ShowMessage(Handle(), texts::k使用帮助Message, texts::kApplicationTitle);
+        break;
+    case IDM_MAIN_M32:
+        intro_window::Open();
+        break;
+    }
+    return 0;
+}
+
+LRESULT Form截屏_CtlColorStatic(HWND control, HDC dc) {
+    if (control != g_form.Check截屏时隐藏) return 0;
+    SetBkColor(dc, layout::kCheckBoxBackground);
+    return reinterpret_cast<LRESULT>(g_form.checkBoxBrush);
+}
+
+LRESULT Form截屏_CtlColorListBox(HDC dc) {
+    if (!g_form.selectorBrush) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    SetBkColor(dc, g_form.selectorColour);
+    return reinterpret_cast<LRESULT>(g_form.selectorBrush);
+}
+
+void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
+    g_form.dpi = HIWORD(wParam);
+    LayOut();
+    SetWindowPos(g_form.window, nullptr, suggested.left, suggested.top,
+                 suggested.right - suggested.left, suggested.bottom - suggested.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form截屏_Destroy() {
+    g_form.window = nullptr;
+    if (g_form.font) DeleteObject(g_form.font);
+    if (g_form.checkBoxBrush) DeleteObject(g_form.checkBoxBrush);
+    if (g_form.selectorBrush) DeleteObject(g_form.selectorBrush);
+    g_form = {};
+    if (!intro_window::IsOpen()) PostQuitMessage(0);
+}
+
+LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        return Form截屏_Command(wParam);
+    case WM_DRAWITEM:
+        ComboQQ昵称_DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+        if (LRESULT brush = Form截屏_CtlColorStatic(reinterpret_cast<HWND>(lParam),
+                                                    reinterpret_cast<HDC>(wParam))) {
+            return brush;
+        }
+        break;
+    case WM_CTLCOLORLISTBOX:
+        return Form截屏_CtlColorListBox(reinterpret_cast<HDC>(wParam));
+    case WM_DPICHANGED:
+        Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_DESTROY:
+        Form截屏_Destroy();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterFormClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = Form截屏_WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_QINGHE), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(
+        instance, MAKEINTRESOURCEW(IDI_QINGHE), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = CreateSolidBrush(layout::kBackground);
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+// Before the window is first shown: into the corner above the taskbar, on top.
+void Form截屏_Load() {
+    const SIZE outer = OuterSize();
+    const placement::Point corner = placement::StartPosition({outer.cx, outer.cy}, g_form.dpi);
+    SetWindowPos(g_form.window, nullptr, corner.x, corner.y, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    desktop::KeepOnTop(Handle());
+}
+
+}  // namespace
+
+bool Open() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!RegisterFormClass(instance)) return false;
+
+    g_form.window = CreateWindowExW(kExStyle, kClassName, texts::kApplicationTitle, kStyle, 0, 0,
+                                    0, 0, nullptr, CreateMenuBar(), instance, nullptr);
+    if (!g_form.window) return false;
+    g_form.dpi = dpi::OfWindow(g_form.window);
+    g_form.checkBoxBrush = CreateSolidBrush(layout::kCheckBoxBackground);
+    g_form.ComboQQ昵称 = CreateControl(L"COMBOBOX", nullptr,
+                                      CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
+                                      IDC_COMBO_QQ);
+    g_form.Command刷新 = CreateControl(L"BUTTON", texts::kRefreshButton, BS_PUSHBUTTON, IDC_COMMAND_REFRESH);
+    g_form.Comman截屏 = CreateControl(L"BUTTON", texts::kCaptureButton, BS_PUSHBUTTON, IDC_COMMAN_CAPTURE);
+    g_form.Check截屏时隐藏 = CreateControl(L"BUTTON", texts::kHideCheckBox, BS_AUTOCHECKBOX, IDC_CHECK_HIDE);
+    LayOut();
+
+    Form截屏_Load();
+    ShowWindow(g_form.window, SW_SHOW);
+    SetFocus(g_form.ComboQQ昵称);
+    return true;
+}
+
+bool IsOpen() { return g_form.window != nullptr; }
+
+desktop::Window Handle() { return reinterpret_cast<desktop::Window>(g_form.window); }
+
+bool HideWhileCapturing() {
+    return SendMessageW(g_form.Check截屏时隐藏, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int EntryCount() {
+    const LRESULT count = SendMessageW(g_form.ComboQQ昵称, CB_GETCOUNT, 0, 0);
+    return count > 0 ? static_cast<int>(count) : 0;
+}
+
+desktop::Window SelectedChatWindow() {
+    const LRESULT index = SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0);
+    if (index < 0) return 0;
+    const LRESULT data = SendMessageW(g_form.ComboQQ昵称, CB_GETITEMDATA, index, 0);
+    return data == CB_ERR ? 0 : static_cast<desktop::Window>(data);
+}
+
+void Hide() { ShowWindow(g_form.window, SW_HIDE); }
+
+void ShowWithoutActivating() { ShowWindow(g_form.window, SW_SHOWNA); }
+
+}  // namespace main_window
