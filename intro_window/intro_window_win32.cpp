@@ -1,8 +1,227 @@
-// The introduction window is opened from the help menu; until it is built the
-// command does nothing.
+// Form提示帮助_关于本软件: a sizable, unowned window holding the introduction
+// text in Text1, with a menu bar that copies it and opens the group's page.
+#include <windows.h>
+
+#include <string>
+
+#include "desktop/dpi_win32.h"
+#include "intro_window/intro_commands.h"
+#include "intro_window/intro_texts.h"
 #include "intro_window/intro_window.h"
+#include "main_window/main_window.h"
+#include "resources/resource_ids.h"
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 namespace intro_window {
-void Open() {}
-bool IsOpen() { return false; }
+namespace {
+
+constexpr wchar_t kClassName[] = L"Form提示帮助_关于本软件";
+
+constexpr COLORREF kBackColor = 0x00FF00FF;       // magenta
+constexpr COLORREF kText1BackColor = 0x0080C0FF;  // red 255, green 192, blue 128
+
+// The client area and Text1 are both this size; Text1 keeps it when the user
+// resizes the window, and the magenta background shows around it.
+constexpr int kClientWidthTwips = 8430;
+constexpr int kClientHeightTwips = 7530;
+
+// Sizable, with a close button only.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+// A window without an icon still gets the default one drawn in its caption;
+// WS_EX_DLGMODALFRAME is what leaves the caption bare, sizable or not. Being
+// unowned it is in the taskbar anyway; WS_EX_APPWINDOW keeps it there.
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
+
+constexpr DWORD kText1Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                              ES_AUTOVSCROLL | ES_WANTRETURN;
+
+// One instance: these belong to the open window and are reset when it goes.
+HWND g_form = nullptr;
+HWND g_text1 = nullptr;
+HFONT g_text1Font = nullptr;
+HBRUSH g_text1Brush = nullptr;
+
+desktop::Window AsDesktopWindow(HWND window) { return reinterpret_cast<desktop::Window>(window); }
+
+// 宋体 10.5 pt at the window's DPI.
+HFONT CreateText1Font(UINT windowDpi) {
+    return CreateFontW(-MulDiv(105, static_cast<int>(windowDpi), 720), 0, 0, 0, FW_NORMAL, FALSE,
+                       FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体");
+}
+
+// Text1's size and font in pixels of the given DPI; run again when it changes.
+void Sub布置Text1(UINT windowDpi) {
+    HFONT oldFont = g_text1Font;
+    g_text1Font = CreateText1Font(windowDpi);
+    SendMessageW(g_text1, WM_SETFONT, reinterpret_cast<WPARAM>(g_text1Font), TRUE);
+    if (oldFont) DeleteObject(oldFont);
+    MoveWindow(g_text1, 0, 0, dpi::Pixels(kClientWidthTwips, windowDpi),
+               dpi::Pixels(kClientHeightTwips, windowDpi), TRUE);
+}
+
+// Gives the window its client size and centres it on the screen.
+void Sub居中窗口(HWND form, UINT windowDpi) {
+    const int clientHeight = dpi::Pixels(kClientHeightTwips, windowDpi);
+    const SIZE outer = dpi::OuterSize(dpi::Pixels(kClientWidthTwips, windowDpi), clientHeight,
+                                      kStyle, kExStyle, true, windowDpi);
+    const int width = outer.cx;
+    int height = outer.cy;
+    SetWindowPos(form, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The adjustment counts one row of menu; a narrow window wraps the menu
+    // bar onto a second row, so grow by what the client area still lacks.
+    RECT client;
+    GetClientRect(form, &client);
+    height += clientHeight - (client.bottom - client.top);
+
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    // Never push the caption off the top, where the window could not be moved back.
+    SetWindowPos(form, nullptr, left, top > 0 ? top : 0, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HMENU CreateFormMenu() {
+    HMENU menu = CreateMenu();
+    AppendMenuW(menu, MF_STRING, IDM_INTRO_M1, texts::kMenuM1);
+    AppendMenuW(menu, MF_STRING, IDM_INTRO_M3, texts::kMenuM3);
+    AppendMenuW(menu, MF_STRING, IDM_INTRO_M2, texts::kMenuM2.data());
+    return menu;
+}
+
+std::wstring Text1Text() {
+    const int length = GetWindowTextLengthW(g_text1);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(g_text1, text.data(), length + 1)));
+    return text;
+}
+
+LRESULT Form提示帮助_关于本软件_Load(HWND form) {
+    g_form = form;
+    SetMenu(form, CreateFormMenu());
+
+    g_text1Brush = CreateSolidBrush(kText1BackColor);
+    g_text1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", texts::kIntroduction, kText1Style, 0, 0, 0,
+                              0, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TEXT1)),
+                              GetModuleHandleW(nullptr), nullptr);
+    // The user may paste in more than the edit control's default 32K.
+    SendMessageW(g_text1, EM_SETLIMITTEXT, 0, 0);
+
+    const UINT windowDpi = dpi::OfWindow(form);
+    Sub布置Text1(windowDpi);
+    Sub居中窗口(form, windowDpi);
+    return 0;
+}
+
+// Text1 is the first and only stop in the tab order, so it takes the focus
+// whenever the window does.
+LRESULT Form提示帮助_关于本软件_Activate() {
+    SetFocus(g_text1);
+    return 0;
+}
+
+LRESULT Form提示帮助_关于本软件_DpiChanged(HWND form, UINT windowDpi, const RECT* suggested) {
+    SetWindowPos(form, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Sub布置Text1(windowDpi);
+    return 0;
+}
+
+LRESULT Text1_CtlColor(HDC dc) {
+    SetBkColor(dc, kText1BackColor);
+    return reinterpret_cast<LRESULT>(g_text1Brush);
+}
+
+void M1_Click(HWND form) { Sub复制介绍文字(AsDesktopWindow(form), Text1Text()); }
+
+void M2_Click(HWND form) { Sub加入交流群(AsDesktopWindow(form)); }
+
+LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
+    switch (id) {
+    case IDM_INTRO_M1: M1_Click(form); break;
+    case IDM_INTRO_M2: M2_Click(form); break;
+    default: break;  // M3 "||" only divides the bar
+    }
+    return 0;
+}
+
+LRESULT Form提示帮助_关于本软件_Unload() {
+    g_form = nullptr;
+    if (!main_window::IsOpen()) PostQuitMessage(0);
+    return 0;
+}
+
+// After the children are gone, so Text1 never draws with a deleted font.
+LRESULT Form提示帮助_关于本软件_FreeResources() {
+    DeleteObject(g_text1Font);
+    DeleteObject(g_text1Brush);
+    g_text1 = nullptr;
+    g_text1Font = nullptr;
+    g_text1Brush = nullptr;
+    return 0;
+}
+
+LRESULT CALLBACK Form提示帮助_关于本软件_Proc(HWND form, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: return Form提示帮助_关于本软件_Load(form);
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) return Form提示帮助_关于本软件_Activate();
+        break;
+    case WM_SETFOCUS: return Form提示帮助_关于本软件_Activate();
+    case WM_CTLCOLOREDIT:
+        if (reinterpret_cast<HWND>(lParam) == g_text1)
+            return Text1_CtlColor(reinterpret_cast<HDC>(wParam));
+        break;
+    case WM_COMMAND:
+        if (lParam == 0 && HIWORD(wParam) == 0)  // a menu item, not a notification from Text1
+            return Form提示帮助_关于本软件_Command(form, LOWORD(wParam));
+        break;
+    case WM_DPICHANGED:
+        return Form提示帮助_关于本软件_DpiChanged(form, HIWORD(wParam),
+                                                  reinterpret_cast<const RECT*>(lParam));
+    case WM_DESTROY: return Form提示帮助_关于本软件_Unload();
+    case WM_NCDESTROY: return Form提示帮助_关于本软件_FreeResources();
+    }
+    return DefWindowProcW(form, message, wParam, lParam);
+}
+
+bool RegisterFormClass() {
+    static bool registered = false;
+    if (registered) return true;
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Form提示帮助_关于本软件_Proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = CreateSolidBrush(kBackColor);  // lives as long as the class
+    windowClass.lpszClassName = kClassName;
+    // No hIcon or hIconSm: the window has no icon of its own.
+    registered = RegisterClassExW(&windowClass) != 0;
+    return registered;
+}
+
+}  // namespace
+
+void Open() {
+    if (g_form) {
+        ShowWindow(g_form, IsIconic(g_form) ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow(g_form);
+        return;
+    }
+    if (!RegisterFormClass()) return;
+    // Created hidden on the primary screen, whose DPI Load then sizes it for.
+    HWND form = CreateWindowExW(kExStyle, kClassName, texts::kCaption, kStyle, 0, 0, 100, 100,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!form) return;
+    ShowWindow(form, SW_SHOWNORMAL);
+    SetForegroundWindow(form);
+}
+
+bool IsOpen() { return g_form != nullptr; }
+
 }  // namespace intro_window
