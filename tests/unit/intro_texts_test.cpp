@@ -1,0 +1,174 @@
+#include "intro_window/intro_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "intro_window/group_settings.h"
+#include "intro_window/intro_commands.h"
+#include "resources/texts.h"
+#include "tests/unit/fake_desktop.h"
+
+namespace {
+
+using namespace std::literals;
+
+// The text split at each CR LF; a CR or LF on its own fails the test.
+std::vector<std::wstring_view> Lines(std::wstring_view text) {
+    std::vector<std::wstring_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find(L"\r\n");
+        if (end == std::wstring_view::npos) {
+            ADD_FAILURE() << "the last line does not end with CR LF";
+            break;
+        }
+        const std::wstring_view line = text.substr(0, end);
+        EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring_view::npos)
+            << "a lone CR or LF in line " << lines.size() + 1;
+        lines.push_back(line);
+        text.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
+bool AllOf(std::wstring_view text, wchar_t c) {
+    return !text.empty() && text.find_first_not_of(c) == std::wstring_view::npos;
+}
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// The number of the item line "N. …", or 0 when the line is not one.
+int ItemNumber(std::wstring_view line) {
+    std::size_t digits = 0;
+    while (digits < line.size() && IsDigit(line[digits])) ++digits;
+    if (digits == 0 || line.substr(digits, 2) != L". ") return 0;
+    return std::stoi(std::wstring(line.substr(0, digits)));
+}
+
+TEST(IntroductionText, HasTheBannerSentenceAndFourNumberedSections) {
+    constexpr std::wstring_view text = intro_window::texts::kIntroduction;
+    // Counted as Text1 and the clipboard hold it: UTF-16 units, CR and LF one each.
+    EXPECT_EQ(text.size(), 1088u);
+
+    const std::vector<std::wstring_view> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 31u);
+
+    EXPECT_TRUE(AllOf(lines[0], L'='));
+    EXPECT_EQ(lines[2], lines[0]);
+    const std::size_t headingStart = lines[1].find_first_not_of(L' ');
+    ASSERT_NE(headingStart, std::wstring_view::npos) << "the banner has no heading";
+    EXPECT_GT(headingStart, 0u) << "the heading sits in the middle of the banner";
+
+    EXPECT_NE(lines[3].find(L"完整版"), std::wstring_view::npos)
+        << "the sentence names the full edition";
+    EXPECT_TRUE(lines[3].ends_with(L"。"));
+
+    // Then each section: a blank line, its heading, its items numbered from 1.
+    constexpr std::wstring_view kNumerals[] = {L"一、", L"二、", L"三、", L"四、"};
+    const std::vector<int> expectedItems = {5, 4, 4, 6};
+    std::vector<int> items;
+    std::size_t at = 4;
+    for (std::wstring_view numeral : kNumerals) {
+        ASSERT_LT(at + 1, lines.size());
+        EXPECT_TRUE(lines[at].empty()) << "line " << at + 1 << " should be blank";
+        const std::wstring_view heading = lines[at + 1];
+        EXPECT_TRUE(heading.starts_with(numeral) && heading.size() > numeral.size())
+            << "line " << at + 2 << " should be a section heading";
+        at += 2;
+        int count = 0;
+        while (at < lines.size() && ItemNumber(lines[at]) != 0) {
+            EXPECT_EQ(ItemNumber(lines[at]), count + 1) << "line " << at + 1;
+            EXPECT_GT(lines[at].size(), 3u) << "item without text in line " << at + 1;
+            ++count;
+            ++at;
+        }
+        items.push_back(count);
+    }
+    EXPECT_EQ(items, expectedItems);
+    EXPECT_EQ(at, lines.size()) << "lines left over after the last section";
+}
+
+TEST(GroupSettings, NumberIsEightDigitsAndShownInM2) {
+    constexpr std::wstring_view number = intro_window::kGroupNumber;
+    ASSERT_EQ(number.size(), 8u);
+    for (wchar_t c : number) EXPECT_TRUE(IsDigit(c)) << "not a digit in the group number";
+    EXPECT_NE(number[0], L'0') << "QQ group numbers do not start with 0";
+
+    EXPECT_EQ(std::wstring(intro_window::texts::kMenuM2.data()),
+              L"【加入软件交流QQ群(群号"s + std::wstring(number) + L")】");
+}
+
+TEST(GroupSettings, LinkIsTheJoinPageWithOneIdKey) {
+    std::wstring_view link = intro_window::kGroupLink;
+    ASSERT_TRUE(link.starts_with(L"https://"));
+    link.remove_prefix(8);
+
+    const std::size_t pathStart = link.find(L'/');
+    ASSERT_NE(pathStart, std::wstring_view::npos);
+    EXPECT_EQ(link.substr(0, pathStart), L"shang.qq.com");
+    link.remove_prefix(pathStart);
+
+    const std::size_t queryStart = link.find(L'?');
+    ASSERT_NE(queryStart, std::wstring_view::npos);
+    EXPECT_EQ(link.substr(0, queryStart), L"/wpa/qunwpa");
+    const std::wstring_view query = link.substr(queryStart + 1);
+
+    ASSERT_TRUE(query.starts_with(L"idkey=")) << "the one query key is idkey";
+    const std::wstring_view key = query.substr(6);
+    EXPECT_EQ(key.size(), 64u);
+    EXPECT_EQ(key.find_first_not_of(L"0123456789abcdef"), std::wstring_view::npos)
+        << "the key is lowercase hexadecimal, and nothing follows it (no second key, no fragment)";
+}
+
+// The link may end up on a command line ("cmd /c start " + link): nothing in
+// it may be read by the command processor as anything but the link.
+TEST(GroupSettings, LinkHoldsNothingTheCommandProcessorInterprets) {
+    constexpr std::wstring_view kSpecial = L"&|<>^%\"() ,;!";
+    for (wchar_t c : std::wstring_view(intro_window::kGroupLink)) {
+        EXPECT_TRUE(c > 0x20 && c < 0x7F) << "not printable ASCII: U+" << std::hex << int(c);
+        EXPECT_EQ(kSpecial.find(c), std::wstring_view::npos)
+            << "special to cmd: " << static_cast<char>(c);
+    }
+}
+
+class IntroCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fake::Reset();
+        // A screenshot left by a capture, which a copy must replace.
+        fake::State().clipboardHasBitmap = true;
+    }
+    static constexpr desktop::Window kForm = 0x77;
+};
+
+TEST_F(IntroCommandsTest, CopyPutsTheEditedTextOnTheClipboardAndSaysSo) {
+    const std::wstring edited = std::wstring(intro_window::texts::kIntroduction) + L"我的补充\r\n";
+
+    intro_window::Sub复制介绍文字(kForm, edited);
+
+    const fake::Desktop& desk = fake::State();
+    EXPECT_EQ(desk.clipboardText, edited);
+    EXPECT_FALSE(desk.clipboardHasBitmap);
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_EQ(desk.messages[0].text, intro_window::texts::kCopiedMessage);
+    EXPECT_EQ(desk.messages[0].title, texts::kApplicationTitle);
+    EXPECT_EQ(desk.messages[0].owner, kForm);
+    EXPECT_TRUE(desk.openedLinks.empty());
+}
+
+TEST_F(IntroCommandsTest, JoinOpensTheLinkAndLeavesItOnTheClipboard) {
+    intro_window::Sub加入交流群(kForm);
+
+    const fake::Desktop& desk = fake::State();
+    EXPECT_EQ(desk.openedLinks, std::vector<std::wstring>{intro_window::kGroupLink});
+    EXPECT_EQ(desk.clipboardText, intro_window::kGroupLink);
+    EXPECT_FALSE(desk.clipboardHasBitmap);
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_EQ(desk.messages[0].text, intro_window::texts::kLinkOpenedMessage);
+    EXPECT_EQ(desk.messages[0].title, texts::kApplicationTitle);
+    EXPECT_EQ(desk.messages[0].owner, kForm);
+}
+
+}  // namespace
