@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what building and testing 青禾 needs on Debian 12: the native and
+# MinGW-w64 compilers, GoogleTest, Wine with its 32-bit half, a virtual X
+# server, a CJK font and the zh_CN.UTF-8 locale. Run as root; safe to rerun:
+# only what is missing is installed, and it prints one line per install.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "setup.sh: run as root" >&2
+  exit 1
+fi
+
+packages=(
+  cmake ninja-build g++ libgtest-dev googletest
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64
+  wine wine32:i386 wine64
+  xvfb fonts-wqy-microhei locales
+)
+
+# wine32 lives in the i386 archive.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup.sh: adding architecture i386"
+  dpkg --add-architecture i386
+  need_update=1
+fi
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  installed "$p" || missing+=("$p")
+done
+
+if ((${#missing[@]})) || [[ ${need_update:-} ]]; then
+  apt-get update -qq >/dev/null
+fi
+for p in "${missing[@]}"; do
+  echo "setup.sh: installing $p"
+  apt-get install -y -qq --no-install-recommends "$p" >/dev/null
+done
+
+# Wine mangles non-ASCII command lines without a real glibc locale.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  echo "setup.sh: generating locale zh_CN.UTF-8"
+  if grep -q '^# *zh_CN.UTF-8 UTF-8' /etc/locale.gen; then
+    sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+  fi
+  locale-gen >/dev/null
+fi

@@ -1,0 +1,129 @@
+# Wine under a private X server, for running 青禾 and its tests on Linux.
+# Source it from bash:
+#
+#   source tools/wine_env.sh
+#   wine_env_start_xvfb                 # exports DISPLAY
+#   wine_env_make_prefix build/wine 96  # exports WINEPREFIX (a new one under the folder)
+#   wine_env_run some.exe args...       # Wine with stdin/stdout detached
+#   wine_env_teardown                   # wineserver -k, Xvfb killed, prefix removed
+#
+# wine_env_use_prefix DIR [DPI] keeps a WINEPREFIX the user already exported
+# (and never removes it); without one it makes a private prefix like
+# wine_env_make_prefix. Tests always make their own.
+#
+# Wine's own server and explorer inherit the caller's stdout and keep it open,
+# so every Wine command here runs with stdin and stdout redirected: otherwise
+# `$(...)` and pipes around them never end.
+
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+WINE_ENV_XVFB_PID=
+WINE_ENV_OWN_PREFIX=
+
+# Starts Xvfb on the first free display from :90 and exports DISPLAY.
+wine_env_start_xvfb() {
+  local n
+  for ((n = 90; n < 190; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    WINE_ENV_XVFB_PID=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+      if [[ -S /tmp/.X11-unix/X$n ]]; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      # Lost a race for this number to another server: try the next one.
+      kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$WINE_ENV_XVFB_PID" 2>/dev/null
+    wait "$WINE_ENV_XVFB_PID" 2>/dev/null
+    WINE_ENV_XVFB_PID=
+  done
+  echo "wine_env: no free X display" >&2
+  return 1
+}
+
+# Runs a Wine program detached from the terminal; stderr stays for errors.
+wine_env_run() {
+  wine "$@" </dev/null >/dev/null
+}
+
+# wine_env_make_prefix PARENT_DIR [DPI]: a new prefix in a fresh folder under
+# PARENT_DIR, set up for unattended runs; exports WINEPREFIX.
+wine_env_make_prefix() {
+  local parent=$1 dpi=${2:-}
+  mkdir -p "$parent" || return 1
+  WINEPREFIX=$(mktemp -d "$(realpath "$parent")/prefix.XXXXXX") || return 1
+  export WINEPREFIX
+  WINE_ENV_OWN_PREFIX=$WINEPREFIX
+  wine_env_run wineboot -i || { echo "wine_env: wineboot failed" >&2; return 1; }
+  wine_env_configure_prefix "$dpi"
+}
+
+# wine_env_use_prefix PARENT_DIR [DPI]: the user's WINEPREFIX if one is
+# exported, as it is; else a private one as wine_env_make_prefix makes.
+wine_env_use_prefix() {
+  if [[ -n ${WINEPREFIX:-} ]]; then
+    WINE_ENV_OWN_PREFIX=
+    [[ -d $WINEPREFIX ]] || wine_env_run wineboot -i
+    return
+  fi
+  wine_env_make_prefix "$@"
+}
+
+# Settings that make an unattended Wine quick and readable:
+# - no window manager, so Wine does not wait 2 s for one at every hide;
+# - Chinese fonts mapped to one that renders cleanly at dialog sizes;
+# - optionally a display resolution (LogPixels) other than 96 DPI.
+wine_env_configure_prefix() {
+  local dpi=${1:-} reg
+  reg=$(mktemp --suffix=.reg) || return 1
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
+    printf '"Managed"="N"\r\n"Decorated"="N"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    local face
+    for face in SimSun 宋体 NSimSun "Microsoft YaHei" 微软雅黑; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+    done
+    if [[ -n $dpi ]]; then
+      printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n'
+      printf '"LogPixels"=dword:%08x\r\n' "$dpi"
+    fi
+  } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
+  wine_env_run regedit /S "$(wine_env_dos_path "$reg")"
+  local rc=$?
+  rm -f "$reg"
+  return $rc
+}
+
+# A Linux path as Wine programs see it (Z: is the root in a new prefix).
+wine_env_dos_path() {
+  local p
+  p=$(realpath -m "$1") || return 1
+  printf 'Z:%s\n' "${p//\//\\}"
+}
+
+# Ends every Wine process of the prefix, the X server, and removes the prefix
+# if it was made here. Safe to call twice.
+wine_env_teardown() {
+  if [[ -n ${WINEPREFIX:-} ]]; then
+    wineserver -k </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
+  fi
+  if [[ -n $WINE_ENV_XVFB_PID ]]; then
+    kill "$WINE_ENV_XVFB_PID" 2>/dev/null
+    wait "$WINE_ENV_XVFB_PID" 2>/dev/null
+    WINE_ENV_XVFB_PID=
+  fi
+  if [[ -n $WINE_ENV_OWN_PREFIX && -d $WINE_ENV_OWN_PREFIX ]]; then
+    rm -rf "$WINE_ENV_OWN_PREFIX"
+    unset WINEPREFIX
+  fi
+  WINE_ENV_OWN_PREFIX=
+}
