@@ -263,8 +263,9 @@ void ProcessPendingEvents() {
 }
 
 void WaitForEvents(double maxSeconds) {
+    // At least a millisecond: a wait ends only once its time has passed.
     const DWORD timeoutMs =
-        maxSeconds <= 0 ? 0 : static_cast<DWORD>(std::ceil(maxSeconds * 1000.0));
+        maxSeconds <= 0.001 ? 1 : static_cast<DWORD>(std::ceil(maxSeconds * 1000.0));
     if (g_quitSeen) return Sleep(timeoutMs);
     MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     ProcessPendingEvents();

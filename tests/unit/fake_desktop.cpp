@@ -1,0 +1,181 @@
+#include "tests/unit/fake_desktop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace fake {
+namespace {
+
+Desktop g_desktop;
+desktop::Window g_nextHandle = 0x100;
+
+std::wstring Number(double value) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%.2f", value);
+    return text;
+}
+
+std::wstring Hex(unsigned value) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%02X", value);
+    return text;
+}
+
+void Log(std::wstring entry) { g_desktop.log.push_back(std::move(entry)); }
+
+void RunUserActions() {
+    if (auto actions = g_desktop.onEvents) actions();
+}
+
+}  // namespace
+
+Desktop& State() { return g_desktop; }
+
+void Reset() {
+    g_desktop = Desktop{};
+    g_nextHandle = 0x100;
+}
+
+desktop::Window AddWindow(std::wstring className, std::wstring title) {
+    const desktop::Window handle = g_nextHandle++;
+    Window window;
+    window.handle = handle;
+    window.className = std::move(className);
+    window.title = std::move(title);
+    g_desktop.windows.push_back(std::move(window));
+    return handle;
+}
+
+Window* Find(desktop::Window handle) {
+    auto& windows = g_desktop.windows;
+    auto it = std::find_if(windows.begin(), windows.end(),
+                           [&](const Window& w) { return w.handle == handle; });
+    return it == windows.end() ? nullptr : &*it;
+}
+
+void Close(desktop::Window handle) {
+    std::erase_if(g_desktop.windows, [&](const Window& w) { return w.handle == handle; });
+    if (g_desktop.foreground == handle) g_desktop.foreground = 0;
+}
+
+}  // namespace fake
+
+namespace desktop {
+
+using fake::g_desktop;
+
+Window FirstWindowOfClass(std::wstring_view className) {
+    for (const fake::Window& w : g_desktop.windows) {
+        if (w.className == className) return w.handle;
+    }
+    return 0;
+}
+
+Window NextWindow(Window window) {
+    auto& windows = g_desktop.windows;
+    for (size_t i = 0; i + 1 < windows.size(); ++i) {
+        if (windows[i].handle == window) return windows[i + 1].handle;
+    }
+    return 0;
+}
+
+std::wstring ClassName(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return w ? w->className : std::wstring();
+}
+
+std::wstring WindowTitle(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return w ? w->title.substr(0, kMaxTextLength) : std::wstring();
+}
+
+Rect WindowRect(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return w ? w->rect : Rect{};
+}
+
+bool WindowExists(Window window) { return fake::Find(window) != nullptr; }
+
+Window Owner(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return w ? w->owner : 0;
+}
+
+Size ScreenSize() { return g_desktop.screen; }
+Rect WorkArea() { return g_desktop.workArea; }
+
+void KeepOnTop(Window window) { fake::Log(L"on top " + std::to_wstring(window)); }
+
+void Restore(Window window) {
+    fake::Log(L"restore " + std::to_wstring(window));
+    if (fake::Window* w = fake::Find(window)) w->minimized = false;
+}
+
+void BringToForeground(Window window) {
+    fake::Log(L"front " + std::to_wstring(window));
+    if (g_desktop.foregroundRefusals != 0) {
+        if (g_desktop.foregroundRefusals > 0) --g_desktop.foregroundRefusals;
+        return;
+    }
+    if (fake::Find(window)) g_desktop.foreground = window;
+}
+
+Window ForegroundWindow() { return g_desktop.foreground; }
+
+void PressKey(std::uint8_t virtualKey) {
+    fake::Log(L"press " + fake::Hex(virtualKey));
+    if (virtualKey == 0x2C && g_desktop.printScreenFillsClipboard) {
+        ++g_desktop.clipboardSequence;
+        g_desktop.clipboardHasBitmap = true;
+    }
+}
+
+void SendKeys(const KeyEvent (&events)[4]) {
+    std::wstring entry = L"keys";
+    for (const KeyEvent& e : events) {
+        entry += L' ' + fake::Hex(e.virtualKey) + (e.up ? L"^" : L"v");
+        g_desktop.keysReceived.push_back({g_desktop.foreground, e});
+    }
+    fake::Log(entry);
+}
+
+std::uint32_t ClipboardSequence() { return g_desktop.clipboardSequence; }
+bool ClipboardHasBitmap() { return g_desktop.clipboardHasBitmap; }
+
+void CaptureScreenToClipboard() {
+    fake::Log(L"capture screen");
+    ++g_desktop.clipboardSequence;
+    g_desktop.clipboardHasBitmap = true;
+}
+
+void CopyTextToClipboard(std::wstring_view text) {
+    ++g_desktop.clipboardSequence;
+    g_desktop.clipboardHasBitmap = false;
+    g_desktop.clipboardText = text;
+}
+
+bool PrintScreenOpensSnipping() { return g_desktop.printScreenOpensSnipping; }
+
+void OpenLink(std::wstring_view url) { g_desktop.openedLinks.emplace_back(url); }
+
+void ShowMessage(Window owner, std::wstring_view text, std::wstring_view title) {
+    fake::Log(L"message");
+    g_desktop.messages.push_back({std::wstring(text), std::wstring(title), owner});
+}
+
+double Now() { return g_desktop.clock; }
+
+void ProcessPendingEvents() {
+    fake::Log(L"events");
+    fake::RunUserActions();
+}
+
+void WaitForEvents(double maxSeconds) {
+    // A quiet wait wakes just after its time, as a timer does.
+    fake::Log(L"wait " + fake::Number(maxSeconds));
+    ++g_desktop.waits;
+    g_desktop.clock += std::max(0.0, maxSeconds) + 0.001;
+    fake::RunUserActions();
+}
+
+}  // namespace desktop

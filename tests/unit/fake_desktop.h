@@ -1,0 +1,62 @@
+// A scripted desktop for the unit tests: windows in Z-order, a foreground
+// that can refuse to change, a clipboard, a clock that moves only when the
+// program waits, and a log of everything the program did, in order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.h"
+
+namespace fake {
+
+struct Window {
+    desktop::Window handle = 0;
+    std::wstring className;
+    std::wstring title;          // what a title read yields (empty for hung windows)
+    desktop::Window owner = 0;
+    desktop::Rect rect;
+    bool minimized = false;
+};
+
+struct Message {
+    std::wstring text, title;
+    desktop::Window owner;
+};
+
+struct Desktop {
+    std::vector<Window> windows;  // topmost first
+    desktop::Size screen{1280, 800};
+    desktop::Rect workArea{0, 0, 1280, 800};
+
+    desktop::Window foreground = 0;
+    int foregroundRefusals = 0;   // attempts refused before one works; -1 refuses all
+
+    bool printScreenOpensSnipping = false;
+    bool printScreenFillsClipboard = true;  // as on Windows; Wine's does not
+    std::uint32_t clipboardSequence = 1;
+    bool clipboardHasBitmap = false;
+    std::wstring clipboardText;
+
+    double clock = 5000.0;
+    int waits = 0;                // calls of WaitForEvents
+    std::function<void()> onEvents;  // what the user does while the program handles events
+
+    std::vector<std::wstring> log;
+    std::vector<Message> messages;
+    // Each key event with the window that was in front when it was sent.
+    std::vector<std::pair<desktop::Window, desktop::KeyEvent>> keysReceived;
+    std::vector<std::wstring> openedLinks;
+};
+
+// The desktop the services act on; each test starts with a fresh one.
+Desktop& State();
+void Reset();
+
+// Adds a window below the others and returns its handle.
+desktop::Window AddWindow(std::wstring className, std::wstring title);
+Window* Find(desktop::Window handle);
+void Close(desktop::Window handle);
+
+}  // namespace fake

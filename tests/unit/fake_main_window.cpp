@@ -1,0 +1,39 @@
+#include "tests/unit/fake_main_window.h"
+
+#include "main_window/main_window.h"
+#include "tests/unit/fake_desktop.h"
+
+namespace fake {
+
+MainWindow& Form() {
+    static MainWindow form;
+    return form;
+}
+
+}  // namespace fake
+
+namespace main_window {
+
+bool Open() { return true; }
+bool IsOpen() { return true; }
+desktop::Window Handle() { return fake::kMainWindow; }
+bool HideWhileCapturing() { return fake::Form().hideWhileCapturing; }
+int EntryCount() { return static_cast<int>(fake::Form().entries.size()); }
+
+desktop::Window SelectedChatWindow() {
+    const auto& form = fake::Form();
+    if (form.selected < 0 || form.selected >= static_cast<int>(form.entries.size())) return 0;
+    return form.entries[form.selected].window;
+}
+
+void Hide() {
+    fake::State().log.push_back(L"hide");
+    fake::Form().visible = false;
+}
+
+void ShowWithoutActivating() {
+    fake::State().log.push_back(L"show");
+    fake::Form().visible = true;
+}
+
+}  // namespace main_window
