@@ -1,0 +1,429 @@
+// fake_qq.exe: a scripted stand-in for a QQ desktop, for the end-to-end tests.
+//
+//   fake_qq.exe SCENARIO HANDLES LOG
+//
+// SCENARIO (UTF-8, one directive per line, fields separated by tabs, '#' starts
+// a comment line):
+//   window  NAME  CLASS  FLAGS  TITLE   a top-level window; the first one listed
+//                                      is the top of the Z-order, the rest follow
+//                                      below it in the order given
+//   taskbar HEIGHT                     a topmost Shell_TrayWnd strip along the
+//                                      bottom of the screen, HEIGHT pixels high
+// FLAGS is a comma-separated list of: visible, hidden, minimized, hung (the
+// window's thread stops pumping messages once it is set up), closed (destroyed
+// again before HANDLES is written, so its handle is stale).
+// TITLE is the rest of the line; \\ \t \r \n stand for themselves escaped.
+//
+// HANDLES (UTF-8), written once everything is in place, by an atomic rename:
+//   window  NAME  0xHWND
+//   taskbar 0xHWND
+//   tray    0xHWND  LEFT,TOP,RIGHT,BOTTOM    what FindWindowW(L"Shell_TrayWnd") finds
+//   zorder  NAME,NAME,...                    this program's live windows, top first
+//   ready
+//
+// LOG (UTF-8, one event a line, written through at once):
+//   key       NAME  keydown|keyup|syskeydown|syskeyup  0xVK
+//   clipboard NAME  formats=N,N,...  [dib=WIDTHxHEIGHT]  [text=ESCAPED]
+//             (at every key-down of V: what a paste would find)
+//   activate  NAME
+//   size      NAME  restored|minimized|maximized
+// A window posted WM_CLOSE closes. The program ends after five minutes on its
+// own, so a driver that dies leaves nothing behind for long.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Spec {
+    std::wstring name, className, title;
+    bool hidden = false, minimized = false, hung = false, closed = false;
+    HWND hwnd = nullptr;
+};
+
+std::vector<Spec> g_specs;
+int g_taskbarHeight = -1;
+HANDLE g_log = INVALID_HANDLE_VALUE;
+constexpr UINT kWatchdogMs = 5 * 60 * 1000;
+
+std::wstring FromUtf8(const std::string& s) {
+    if (s.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+std::string ToUtf8(const std::wstring& w) {
+    if (w.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string s(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                        nullptr);
+    return s;
+}
+
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        switch (s[++i]) {
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 'n': out += '\n'; break;
+            default: out += s[i]; break;
+        }
+    }
+    return out;
+}
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string Hex(const void* p) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%08lX",
+                  static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(p)));
+    return buf;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line, size_t maxFields) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (fields.size() + 1 < maxFields) {
+        size_t tab = line.find('\t', start);
+        if (tab == std::string::npos) break;
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "fake_qq: %s\n", why.c_str());
+    ExitProcess(2);
+}
+
+bool ReadFile(const std::wstring& path, std::string& out) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    char buf[4096];
+    DWORD got = 0;
+    while (::ReadFile(f, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
+    CloseHandle(f);
+    return true;
+}
+
+void ParseScenario(const std::string& text) {
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        auto f = SplitTabs(line, 5);
+        if (f[0] == "taskbar" && f.size() == 2) {
+            g_taskbarHeight = std::atoi(f[1].c_str());
+        } else if (f[0] == "window" && f.size() == 5) {
+            Spec s;
+            s.name = FromUtf8(f[1]);
+            s.className = FromUtf8(f[2]);
+            s.title = FromUtf8(Unescape(f[4]));
+            std::string flags = f[3] + ",";
+            for (size_t a = 0, b; (b = flags.find(',', a)) != std::string::npos; a = b + 1) {
+                std::string flag = flags.substr(a, b - a);
+                if (flag == "hidden") s.hidden = true;
+                else if (flag == "minimized") s.minimized = true;
+                else if (flag == "hung") s.hung = true;
+                else if (flag == "closed") s.closed = true;
+                else if (flag != "visible" && !flag.empty()) Fail("unknown flag " + flag);
+            }
+            g_specs.push_back(std::move(s));
+        } else {
+            Fail("bad scenario line: " + line);
+        }
+        if (end == text.size()) break;
+    }
+}
+
+void Log(const std::string& line) {
+    std::string l = line + "\n";
+    DWORD written = 0;
+    WriteFile(g_log, l.data(), static_cast<DWORD>(l.size()), &written, nullptr);
+}
+
+const Spec* SpecOf(HWND hwnd) {
+    for (const Spec& s : g_specs)
+        if (s.hwnd == hwnd) return &s;
+    return nullptr;
+}
+
+std::string NameOf(HWND hwnd) {
+    const Spec* s = SpecOf(hwnd);
+    return s ? ToUtf8(s->name) : Hex(hwnd);
+}
+
+// What a paste at this moment would find. The clipboard may be held open by
+// whoever just filled it, so try a few times.
+void LogClipboard(HWND hwnd) {
+    bool open = false;
+    for (int i = 0; i < 50 && !(open = OpenClipboard(hwnd)); ++i) Sleep(10);
+    std::string line = "clipboard\t" + NameOf(hwnd) + "\tformats=";
+    if (!open) {
+        Log(line + "\terror=cannot open");
+        return;
+    }
+    bool first = true;
+    for (UINT f = 0; (f = EnumClipboardFormats(f)) != 0;) {
+        if (!first) line += ',';
+        line += std::to_string(f);
+        first = false;
+    }
+    if (HANDLE h = GetClipboardData(CF_DIB)) {
+        if (auto* bih = static_cast<const BITMAPINFOHEADER*>(GlobalLock(h))) {
+            line += "\tdib=" + std::to_string(bih->biWidth) + "x" +
+                    std::to_string(bih->biHeight < 0 ? -bih->biHeight : bih->biHeight);
+            GlobalUnlock(h);
+        }
+    }
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* text = static_cast<const wchar_t*>(GlobalLock(h))) {
+            line += "\ttext=" + Escape(ToUtf8(text));
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    Log(line);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP: {
+            const char* kind = msg == WM_KEYDOWN ? "keydown"
+                               : msg == WM_KEYUP ? "keyup"
+                               : msg == WM_SYSKEYDOWN ? "syskeydown"
+                                                      : "syskeyup";
+            char vk[8];
+            std::snprintf(vk, sizeof vk, "0x%02X", static_cast<unsigned>(wp & 0xFF));
+            Log("key\t" + NameOf(hwnd) + "\t" + kind + "\t" + vk);
+            if (msg == WM_KEYDOWN && wp == 'V') LogClipboard(hwnd);
+            // Keep Alt+key away from the system menu loop, which would eat keys.
+            return 0;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wp) != WA_INACTIVE) Log("activate\t" + NameOf(hwnd));
+            break;
+        case WM_SIZE:
+            if (SpecOf(hwnd)) {
+                const char* how = wp == SIZE_MINIMIZED   ? "minimized"
+                                  : wp == SIZE_MAXIMIZED ? "maximized"
+                                                         : "restored";
+                Log("size\t" + NameOf(hwnd) + "\t" + how);
+            }
+            break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) { ExitProcess(3); }
+
+void RegisterClassOnce(const std::wstring& name) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &wc)) return;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name.c_str();
+    if (!RegisterClassExW(&wc)) Fail("RegisterClassEx failed for " + ToUtf8(name));
+}
+
+// Creates the window on the calling thread and puts it on top of the
+// non-topmost windows, so creating bottom-first yields the scripted order.
+void CreateOnThisThread(Spec& s, int index) {
+    const int offset = 40 + 24 * (index % 12);
+    s.hwnd = CreateWindowExW(0, s.className.c_str(), s.title.c_str(), WS_OVERLAPPEDWINDOW, offset,
+                             offset, 420, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
+    if (!s.hwnd) Fail("CreateWindowEx failed for " + ToUtf8(s.name));
+    if (s.minimized) ShowWindow(s.hwnd, SW_SHOWMINNOACTIVE);
+    else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
+    SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Our windows as the Z-order holds them, top first.
+std::vector<const Spec*> ZOrder() {
+    std::vector<const Spec*> order;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (const Spec* s = SpecOf(w)) order.push_back(s);
+    return order;
+}
+
+bool InScriptedOrder() {
+    std::vector<const Spec*> scripted;
+    for (const Spec& s : g_specs) scripted.push_back(&s);
+    return ZOrder() == scripted;
+}
+
+// Handles messages until none has come for a while.
+void Settle() {
+    for (int quiet = 0; quiet < 5;) {
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT) == WAIT_TIMEOUT) {
+            ++quiet;
+            continue;
+        }
+        quiet = 0;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+struct HungStart {
+    Spec* spec;
+    int index;
+    HANDLE ready;
+};
+
+DWORD WINAPI HungThread(void* p) {
+    auto* start = static_cast<HungStart*>(p);
+    CreateOnThisThread(*start->spec, start->index);
+    SetEvent(start->ready);
+    Sleep(INFINITE);  // never pumps again
+    return 0;
+}
+
+HWND CreateTaskbar() {
+    RegisterClassOnce(L"Shell_TrayWnd");
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HWND bar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                               L"Shell_TrayWnd", L"", WS_POPUP, 0, h - g_taskbarHeight, w,
+                               g_taskbarHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
+    if (!bar) Fail("cannot create the taskbar");
+    ShowWindow(bar, SW_SHOWNOACTIVATE);
+    SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return bar;
+}
+
+void WriteHandles(const std::wstring& path, HWND taskbar) {
+    std::string out;
+    for (const Spec& s : g_specs) out += "window\t" + ToUtf8(s.name) + "\t" + Hex(s.hwnd) + "\n";
+    if (taskbar) out += "taskbar\t" + Hex(taskbar) + "\n";
+    if (HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr)) {
+        RECT r{};
+        GetWindowRect(tray, &r);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "\t%ld,%ld,%ld,%ld\n", r.left, r.top, r.right, r.bottom);
+        out += "tray\t" + Hex(tray) + buf;
+    }
+    out += "zorder\t";
+    bool first = true;
+    for (const Spec* s : ZOrder()) {
+        if (!first) out += ',';
+        out += ToUtf8(s->name);
+        first = false;
+    }
+    out += "\nready\n";
+
+    const std::wstring temp = path + L".tmp";
+    HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) Fail("cannot write " + ToUtf8(temp));
+    DWORD written = 0;
+    WriteFile(f, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+    CloseHandle(f);
+    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        Fail("cannot rename " + ToUtf8(temp));
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: fake_qq.exe SCENARIO HANDLES LOG\n");
+        return 2;
+    }
+    std::string scenario;
+    if (!ReadFile(argv[1], scenario)) Fail("cannot read the scenario");
+    ParseScenario(scenario);
+
+    g_log = CreateFileW(argv[3], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (g_log == INVALID_HANDLE_VALUE) Fail("cannot open the log");
+
+    for (const Spec& s : g_specs) RegisterClassOnce(s.className);
+
+    for (int i = 0; i < static_cast<int>(g_specs.size()); ++i)
+        if (!g_specs[i].hung) CreateOnThisThread(g_specs[i], i);
+    HWND taskbar = g_taskbarHeight >= 0 ? CreateTaskbar() : nullptr;
+
+    // Wine raises a window when it handles the X server's news of its mapping,
+    // so the Z-order is arranged only once that has happened: bottom first,
+    // each window to the top. A hung window is made at its turn by its own
+    // thread, which never handles its news and so is never raised.
+    Settle();
+    for (int i = static_cast<int>(g_specs.size()) - 1; i >= 0; --i) {
+        Spec& s = g_specs[i];
+        if (!s.hung) {
+            SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            continue;
+        }
+        HungStart start{&s, i, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        HANDLE t = CreateThread(nullptr, 0, HungThread, &start, 0, nullptr);
+        if (!t || WaitForSingleObject(start.ready, 10000) != WAIT_OBJECT_0)
+            Fail("the hung window's thread did not start");
+        CloseHandle(t);
+        CloseHandle(start.ready);
+    }
+    // Late news may still raise a window: put the others back in line around
+    // it, each right below the one scripted above it.
+    for (int attempt = 0;; ++attempt) {
+        Settle();
+        if (InScriptedOrder() || attempt == 10) break;
+        for (size_t i = 0; i < g_specs.size(); ++i) {
+            if (g_specs[i].hung) continue;
+            SetWindowPos(g_specs[i].hwnd, i ? g_specs[i - 1].hwnd : HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    for (Spec& s : g_specs)
+        if (s.closed && !s.hung) DestroyWindow(s.hwnd);
+
+    SetTimer(nullptr, 0, kWatchdogMs, Watchdog);
+    WriteHandles(argv[2], taskbar);
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}

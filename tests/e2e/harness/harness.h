@@ -1,0 +1,214 @@
+// The end-to-end harness: builds a scripted desktop with fake_qq.exe, starts
+// the real 青禾.exe, and drives and reads both from outside, as the user and
+// the desktop would.
+//
+//   e2e::FakeQQ qq;
+//   qq.Chat("alice", L"张三").Chat("bob", L"李四", "minimized").Taskbar(40).Start();
+//   e2e::Qinghe app;
+//   app.Start();
+//   app.Click(IDC_COMMAND_REFRESH);
+//   auto box = app.WaitForMessageBox();      // title, text, buttons
+//   app.CloseMessageBox(box->hwnd);
+//   app.Entries();                           // {text, item data} in order
+//   qq.Keys("alice");                        // key messages the window received
+//
+// Both objects end their process when they go out of scope, so every test
+// has a desktop of its own. Setup and read failures throw e2e::Failure, which
+// GoogleTest reports as a failed test. Cross-process calls are posted or sent
+// with a timeout, so a hung or crashed 青禾 fails a test instead of the run.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Ms = std::chrono::milliseconds;
+inline constexpr Ms kTimeout = 5000ms;       // for anything that should happen at once
+inline constexpr Ms kQuietPeriod = 500ms;    // to be sure something does not happen
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Where the programs are; set once by main().
+struct Config {
+    std::wstring qinghe;   // 青禾.exe
+    std::wstring fakeQQ;   // fake_qq.exe
+    std::wstring workDir;  // scenario and log files
+};
+const Config& GetConfig();
+void SetConfig(Config config);
+
+std::string Utf8(const std::wstring& text);
+std::wstring Wide(const std::string& utf8);
+// A Linux path (/…) as Wine programs name it (Z:\…); Windows paths unchanged.
+std::wstring WindowsPath(const std::wstring& path);
+
+// Polls every 10 ms until pred holds or the time is up; returns its last value.
+bool WaitUntil(const std::function<bool()>& pred, Ms timeout = kTimeout);
+
+// A child process that is ended (TerminateProcess) when this goes.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process() { Kill(); }
+
+    void Start(const std::wstring& exe, const std::vector<std::wstring>& args = {});
+    bool Running() const;
+    void Kill();
+    DWORD Id() const { return info_.dwProcessId; }
+    HANDLE Handle() const { return info_.hProcess; }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// One line of the fake's log: kind, window name, then the other fields.
+struct LogEvent {
+    std::string kind;    // key, clipboard, activate, size
+    std::string window;  // the scenario's name for the window
+    std::vector<std::string> fields;
+    // "formats=1,8" → Field("formats") == "1,8"; empty when absent.
+    std::string Field(const std::string& key) const;
+};
+
+// One key message a fake window received.
+struct KeyMessage {
+    std::string window;
+    UINT message;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP
+    int vk;
+    bool operator==(const KeyMessage&) const = default;
+};
+void PrintTo(const KeyMessage& key, std::ostream* os);
+
+// The scripted desktop: top-level windows in a given Z-order, an optional
+// taskbar strip, all owned by one fake_qq.exe. See fake_qq.cpp for the flags.
+class FakeQQ {
+public:
+    FakeQQ();
+    FakeQQ(const FakeQQ&) = delete;
+    FakeQQ& operator=(const FakeQQ&) = delete;
+
+    // Windows in Z-order, the first added on top. flags: visible, hidden,
+    // minimized, hung, closed (comma-separated).
+    FakeQQ& Chat(const std::string& name, const std::wstring& title,
+                 const std::string& flags = "visible");
+    FakeQQ& Window(const std::string& name, const std::wstring& className,
+                   const std::wstring& title, const std::string& flags = "visible");
+    FakeQQ& Taskbar(int heightPixels);
+
+    // Starts the program and waits until every window is in place; checks
+    // that the Z-order came out as scripted.
+    void Start();
+
+    HWND Hwnd(const std::string& name) const;
+    HWND TaskbarWindow() const { return taskbar_; }
+    HWND TrayFound() const { return trayFound_; }  // FindWindowW(L"Shell_TrayWnd") then
+    RECT TrayRect() const { return trayRect_; }
+    // The live windows' names as the Z-order holds them now, top first, and
+    // whether that is still the scripted order.
+    std::vector<std::string> ZOrder() const;
+    bool InScriptedOrder() const;
+    DWORD ProcessId() const { return process_.Id(); }
+
+    // Posts WM_CLOSE and waits until the window is gone.
+    void Close(const std::string& name);
+
+    std::vector<LogEvent> Log() const;
+    // Key messages received, by one window or (empty name) by all, in order.
+    std::vector<KeyMessage> Keys(const std::string& window = {}) const;
+
+private:
+    std::string scenario_;
+    std::vector<std::string> names_;
+    std::wstring base_;
+    Process process_;
+    std::map<std::string, HWND> hwnds_;
+    HWND taskbar_ = nullptr;
+    HWND trayFound_ = nullptr;
+    RECT trayRect_{};
+};
+
+// One entry of 青禾's selector.
+struct Entry {
+    std::wstring text;
+    HWND data;
+    bool operator==(const Entry&) const = default;
+};
+void PrintTo(const Entry& entry, std::ostream* os);
+
+struct MessageBoxInfo {
+    HWND hwnd = nullptr;
+    std::wstring title;
+    std::wstring text;         // of the static 0xFFFF
+    std::vector<int> buttons;  // ids of the visible push buttons
+    bool icon = false;         // a visible icon static
+};
+
+// The real 青禾.exe.
+class Qinghe {
+public:
+    Qinghe() = default;
+    Qinghe(const Qinghe&) = delete;
+    Qinghe& operator=(const Qinghe&) = delete;
+
+    // Starts it and waits for its visible main window (class Form截屏).
+    void Start();
+    HWND Window() const { return window_; }
+    DWORD ProcessId() const { return process_.Id(); }
+    DWORD ThreadId() const { return thread_; }
+    bool Running() const { return process_.Running(); }
+    void Kill() { process_.Kill(); }
+
+    HWND Control(int id) const;                  // a child of the main window
+    void Click(int id);                          // posted BM_CLICK
+    void Pick(int index);                        // CB_SETCURSEL + posted CBN_SELCHANGE
+    std::vector<Entry> Entries() const;          // the selector's, in order
+    int Selection() const;                       // CB_GETCURSEL
+    HWND Focus() const;                          // keyboard focus of 青禾's thread
+    // Waits until the selector holds exactly these entries with this selection.
+    bool WaitForList(const std::vector<Entry>& entries, int selection, Ms timeout = kTimeout) const;
+
+    // Message boxes (#32770 windows of 青禾's process) open now.
+    std::vector<HWND> MessageBoxes() const;
+    std::optional<MessageBoxInfo> WaitForMessageBox(Ms timeout = kTimeout) const;
+    // True when no message box shows up within the period.
+    bool NoMessageBoxFor(Ms period = kQuietPeriod) const;
+    MessageBoxInfo ReadMessageBox(HWND box) const;
+    void CloseMessageBox(HWND box);              // posts IDOK, waits until gone
+
+    RECT ClientOnScreen() const;                 // the main window's client area
+    RECT ControlInClient(int id) const;          // a control's rectangle in client pixels
+    // The colour that covers most of the selector's field on screen.
+    COLORREF SelectorColour() const;
+    // Waits until the selector shows this colour; returns the last one seen.
+    COLORREF WaitForSelectorColour(COLORREF colour, Ms timeout = kTimeout) const;
+
+private:
+    LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) const;
+    Process process_;
+    HWND window_ = nullptr;
+    DWORD thread_ = 0;
+};
+
+// The screen as a user sees it.
+COLORREF Pixel(int x, int y);
+COLORREF DominantColour(const RECT& screenRect);
+std::string ColourName(COLORREF colour);  // "RGB(255,0,0)"
+
+std::wstring ClassOf(HWND hwnd);
+std::wstring TitleOf(HWND hwnd);  // never sends a message: safe on hung windows
+
+}  // namespace e2e

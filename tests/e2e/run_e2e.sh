@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs the end-to-end tests of 青禾.exe under Wine, in a private X server and a
+# private Wine prefix that are made for the run and removed after it.
+#
+#   tests/e2e/run_e2e.sh [E2E_BUILD_DIR [QINGHE_EXE]] [-- GoogleTest flags...]
+#
+# E2E_BUILD_DIR holds qinghe_e2e.exe and fake_qq.exe (default build/e2e-i686,
+# or its tests/e2e subfolder); QINGHE_EXE defaults to build/mingw-i686/青禾.exe.
+# The exit code is the test program's: 0 when every test passed.
+#
+# Environment: QINGHE_E2E_TIMEOUT (seconds, default 600) ends a run that hangs;
+# QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_KEEP=1 keeps the
+# scratch folder (prefix, scenario and key log files) for a look afterwards.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+args=()
+gtest_args=()
+while (($#)); do
+  if [[ $1 == -- ]]; then
+    shift
+    gtest_args=("$@")
+    break
+  fi
+  args+=("$1")
+  shift
+done
+build=${args[0]:-$root/build/e2e-i686}
+qinghe=${args[1]:-$root/build/mingw-i686/青禾.exe}
+[[ -f $build/qinghe_e2e.exe ]] || build=$build/tests/e2e
+for f in "$build/qinghe_e2e.exe" "$build/fake_qq.exe" "$qinghe"; do
+  if [[ ! -f $f ]]; then
+    echo "run_e2e.sh: missing $f" >&2
+    exit 2
+  fi
+done
+
+# shellcheck source=../../tools/wine_env.sh
+source "$root/tools/wine_env.sh"
+
+scratch=$(mktemp -d "$(realpath "$build")/e2e-run.XXXXXX") || exit 2
+cleanup() {
+  wine_env_teardown
+  if [[ ${QINGHE_E2E_KEEP:-} == 1 ]]; then
+    echo "run_e2e.sh: kept $scratch" >&2
+  else
+    rm -rf "$scratch"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Our own prefix always, never the user's; the tested programs are 32-bit.
+unset WINEPREFIX
+export WINEARCH=win32
+wine_env_start_xvfb || exit 2
+wine_env_make_prefix "$scratch" "${QINGHE_E2E_DPI:-}" || exit 2
+mkdir -p "$scratch/work"
+
+export QINGHE_EXE=$qinghe QINGHE_FAKE_QQ=$build/fake_qq.exe QINGHE_E2E_WORK=$scratch/work
+
+# Wine's server and desktop inherit the test program's stdout and outlive it:
+# write to a file and follow that, so no pipe of the caller is held open.
+out=$scratch/e2e.out
+timeout --kill-after=10 "${QINGHE_E2E_TIMEOUT:-600}" \
+  wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >"$out" 2>&1 &
+pid=$!
+tail -n +1 --pid=$pid -f "$out"
+wait $pid
+rc=$?
+if ((rc == 124 || rc == 137)); then
+  echo "run_e2e.sh: the tests did not finish within ${QINGHE_E2E_TIMEOUT:-600} s" >&2
+fi
+exit $rc
