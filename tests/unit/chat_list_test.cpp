@@ -18,6 +18,9 @@ struct Case {
     const wchar_t* message;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ChatListTest : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override { fake::Reset(); }

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds 青禾.exe and starts it: under Wine on Linux, directly on Windows.
+#
+#   tools/run.sh          the program alone
+#   tools/run.sh --demo   with a few stand-in QQ chat windows to try "刷新" on
+#
+# On Linux it uses your display when DISPLAY is set, else a private virtual
+# one it tells you how to look at. It runs in the WINEPREFIX you set (so it
+# can join the Wine desktop where your QQ runs), else in a prefix of its own.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+demo=
+[[ ${1:-} == --demo ]] && demo=1
+
+case "$(uname -s)" in
+MINGW* | MSYS* | CYGWIN*)
+  cmake --preset mingw-i686 >/dev/null && cmake --build --preset mingw-i686
+  exec "build/mingw-i686/青禾.exe"
+  ;;
+esac
+
+if [[ $(id -u) -eq 0 ]]; then tools/setup.sh; else sudo tools/setup.sh; fi
+cmake --preset mingw-i686 >/dev/null && cmake --build --preset mingw-i686
+if [[ $demo ]]; then
+  cmake --preset e2e-i686 >/dev/null && cmake --build --preset e2e-i686 --target fake_qq
+fi
+
+# shellcheck source=wine_env.sh
+source tools/wine_env.sh
+demo_pid=
+# Ends only what this script started: a user's Wine prefix (and their QQ in
+# it) is left running.
+cleanup() {
+  if [[ -n $demo_pid ]]; then kill "$demo_pid" 2>/dev/null || true; fi
+  if [[ -n $WINE_ENV_XVFB_PID ]]; then kill "$WINE_ENV_XVFB_PID" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+if [[ -z ${DISPLAY:-} ]]; then
+  wine_env_start_xvfb
+  echo "run.sh: 青禾 is on the virtual display $DISPLAY; to look at it:"
+  echo "  import -display $DISPLAY -window root screen.png   (a screenshot)"
+  echo "  x11vnc -display $DISPLAY -localhost                 (then a VNC viewer on localhost)"
+fi
+if [[ -z ${WINEPREFIX:-} ]]; then
+  export WINEPREFIX=$root/build/wine-run
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    mkdir -p "$WINEPREFIX"
+    wine_env_run wineboot -i
+    wine_env_configure_prefix
+  fi
+fi
+
+if [[ $demo ]]; then
+  scratch=$(mktemp -d)
+  wine build/e2e-i686/tests/e2e/fake_qq.exe "$(wine_env_dos_path tools/demo.scenario)" \
+    "$(wine_env_dos_path "$scratch/handles")" "$(wine_env_dos_path "$scratch/keys.log")" \
+    </dev/null >/dev/null &
+  demo_pid=$!
+  echo "run.sh: demo chat windows started; what they receive goes to $scratch/keys.log"
+fi
+
+echo "run.sh: starting 青禾 (close its window to end)"
+wine "build/mingw-i686/青禾.exe" </dev/null >/dev/null
