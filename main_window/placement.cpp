@@ -31,7 +31,8 @@ int PixelsToTwips(int pixels, int dpi) { return ScaleRounded(pixels, 1440, dpi);
 
 int Fun获取状态栏高度(int dpi) {
     const desktop::Rect taskbar = TaskbarRect();
-    return ScaleRounded(taskbar.bottom - taskbar.top, 96, dpi) * 15;
+    // 15 twips to a 96-DPI pixel, whatever the scale; rounded only once.
+    return ScaleRounded((taskbar.bottom - taskbar.top) * 15, 96, dpi);
 }
 
 Point StartPosition(desktop::Size window, int dpi) {

@@ -35,6 +35,8 @@ TEST_F(PlacementTest, TaskbarHeightIsFifteenTwipsA96DpiPixel) {
     EXPECT_EQ(placement::Fun获取状态栏高度(96), 600);
     fake::Find(desktop::FirstWindowOfClass(L"Shell_TrayWnd"))->rect = {0, 1020, 1920, 1080};
     EXPECT_EQ(placement::Fun获取状态栏高度(144), 600) << "60 pixels at 150 % are 40 at 100 %";
+    fake::Find(desktop::FirstWindowOfClass(L"Shell_TrayWnd"))->rect = {0, 760, 1280, 800};
+    EXPECT_EQ(placement::Fun获取状态栏高度(144), 400) << "26⅔ pixels at 100 %, not rounded to 27";
 }
 
 TEST_F(PlacementTest, BottomRightAboveTheTaskbar) {
