@@ -149,6 +149,7 @@ void CaptureScreenToClipboard() {
 }
 
 void CopyTextToClipboard(std::wstring_view text) {
+    fake::Log(L"copy text");
     ++g_desktop.clipboardSequence;
     g_desktop.clipboardHasBitmap = false;
     g_desktop.clipboardText = text;
@@ -156,7 +157,10 @@ void CopyTextToClipboard(std::wstring_view text) {
 
 bool PrintScreenOpensSnipping() { return g_desktop.printScreenOpensSnipping; }
 
-void OpenLink(std::wstring_view url) { g_desktop.openedLinks.emplace_back(url); }
+void OpenLink(std::wstring_view url) {
+    fake::Log(L"open link");
+    g_desktop.openedLinks.emplace_back(url);
+}
 
 void ShowMessage(Window owner, std::wstring_view text, std::wstring_view title) {
     fake::Log(L"message");

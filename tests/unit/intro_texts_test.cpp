@@ -162,6 +162,7 @@ TEST_F(IntroCommandsTest, JoinOpensTheLinkAndLeavesItOnTheClipboard) {
     intro_window::Sub加入交流群(kForm);
 
     const fake::Desktop& desk = fake::State();
+    EXPECT_EQ(desk.log, (std::vector<std::wstring>{L"open link", L"copy text", L"message"}));
     EXPECT_EQ(desk.openedLinks, std::vector<std::wstring>{intro_window::kGroupLink});
     EXPECT_EQ(desk.clipboardText, intro_window::kGroupLink);
     EXPECT_FALSE(desk.clipboardHasBitmap);
