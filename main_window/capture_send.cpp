@@ -34,6 +34,13 @@ bool TargetInFront(desktop::Window target) {
     return false;
 }
 
+// A chat closed since the refresh is gone, or its handle now names some other
+// program's window: either way it must not get the keys.
+bool IsStillAChatWindow(desktop::Window target) {
+    return desktop::WindowExists(target) &&
+           desktop::ClassName(target) == texts::kChatWindowClass;
+}
+
 // Restores the target and brings it to the front within one step's wait,
 // trying again while Windows keeps another window in front.
 bool BringTargetToFront(desktop::Window target) {
@@ -79,7 +86,7 @@ void CaptureAndSend() {
         Sub延迟一下(kStepWait);
         target = main_window::SelectedChatWindow();
     }
-    if (target == 0 || !desktop::WindowExists(target) || !BringTargetToFront(target)) {
+    if (target == 0 || !IsStillAChatWindow(target) || !BringTargetToFront(target)) {
         return ReportNoChatWindow();
     }
 

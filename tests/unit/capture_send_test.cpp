@@ -132,6 +132,16 @@ TEST_F(CaptureSendTest, AClosedChatGetsNoKeys) {
     ExpectNoChatMessage();
 }
 
+TEST_F(CaptureSendTest, AHandleNowNamingAnotherProgramGetsNoKeys) {
+    ChooseChat();
+    fake::Find(chat)->className = L"Notepad";  // the chat closed, its handle reused
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_TRUE(fake::State().keysReceived.empty());
+    ExpectNoChatMessage();
+}
+
 TEST_F(CaptureSendTest, RetriesARefusedForegroundWithinTheStep) {
     ChooseChat();
     fake::State().foregroundRefusals = 2;
