@@ -22,28 +22,27 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE_ENV_XVFB_PID=
 WINE_ENV_OWN_PREFIX=
 
-# Starts Xvfb on the first free display from :90 and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number
+# itself (-displayfd), so runs that start together never share a server.
 wine_env_start_xvfb() {
-  local n
-  for ((n = 90; n < 190; n++)); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    WINE_ENV_XVFB_PID=$!
-    local i
-    for ((i = 0; i < 100; i++)); do
-      if [[ -S /tmp/.X11-unix/X$n ]]; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      # Lost a race for this number to another server: try the next one.
-      kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$WINE_ENV_XVFB_PID" 2>/dev/null
-    wait "$WINE_ENV_XVFB_PID" 2>/dev/null
-    WINE_ENV_XVFB_PID=
+  local numfile i
+  numfile=$(mktemp) || return 1
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
+  WINE_ENV_XVFB_PID=$!
+  for ((i = 0; i < 200; i++)); do
+    if [[ -s $numfile ]] && grep -q '^[0-9]\+$' "$numfile"; then
+      export DISPLAY=":$(<"$numfile")"
+      rm -f "$numfile"
+      return 0
+    fi
+    kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
-  echo "wine_env: no free X display" >&2
+  rm -f "$numfile"
+  kill "$WINE_ENV_XVFB_PID" 2>/dev/null
+  wait "$WINE_ENV_XVFB_PID" 2>/dev/null
+  WINE_ENV_XVFB_PID=
+  echo "wine_env: Xvfb did not start" >&2
   return 1
 }
 

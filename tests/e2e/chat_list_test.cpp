@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"tabbed", nullptr, L" a\tb "}},
              {"tabbed", "long", "rare", "emoji"},
              Outcome::kSeveral}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.what); });
 
 // After several are listed, the user's pick colours the selector and moves the
 // focus to "截屏并发送"; picking the prompt again turns it back to red.

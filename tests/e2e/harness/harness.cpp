@@ -304,6 +304,8 @@ void Qinghe::Start() {
         return !process_.Running();
     });
     if (!found || !window_) throw Failure("青禾.exe showed no window of class Form截屏");
+    // Done with start-up: shown, painted, waiting for input.
+    WaitForInputIdle(process_.Handle(), static_cast<DWORD>(kTimeout.count()));
 }
 
 LRESULT Qinghe::Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) const {
