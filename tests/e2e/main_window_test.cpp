@@ -48,6 +48,7 @@ TEST(MainWindow, OpensAsASmallTopmostFixedWindow) {
 }
 
 TEST(MainWindow, LaysOutItsControlsInPixels) {
+    if (e2e::ScreenDpi() != 96) GTEST_SKIP() << "pixel figures are for 96 DPI";
     e2e::FakeQQ qq;
     qq.Start();
     e2e::Qinghe app;
@@ -74,6 +75,7 @@ TEST(MainWindow, LaysOutItsControlsInPixels) {
 }
 
 TEST(MainWindow, SitsInTheBottomRightCornerAboveTheTaskbar) {
+    if (e2e::ScreenDpi() != 96) GTEST_SKIP() << "pixel figures are for 96 DPI";
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     // 100 twips above the taskbar's top: 6.67 pixels, drawn as 7.
@@ -104,6 +106,7 @@ TEST(MainWindow, SitsInTheBottomRightCornerAboveTheTaskbar) {
 }
 
 TEST(MainWindow, PaintsItsOwnColoursAndLeavesTheSelectorPlainUntilARefresh) {
+    if (e2e::ScreenDpi() != 96) GTEST_SKIP() << "pixel figures are for 96 DPI";
     e2e::FakeQQ qq;
     qq.Start();
     e2e::Qinghe app;

@@ -170,7 +170,9 @@ void PrintTo(const KeyMessage& key, std::ostream* os) {
                        : key.message == WM_KEYUP     ? "keyup"
                        : key.message == WM_SYSKEYDOWN ? "syskeydown"
                                                       : "syskeyup";
-    *os << key.window << ":" << kind << ":" << Hex(key.vk);
+    char vk[8];
+    std::snprintf(vk, sizeof vk, "0x%02X", static_cast<unsigned>(key.vk));
+    *os << key.window << ":" << kind << ":" << vk;
 }
 
 FakeQQ::FakeQQ() {
@@ -454,6 +456,13 @@ COLORREF Qinghe::WaitForSelectorColour(COLORREF colour, Ms timeout) const {
 }
 
 // ---- the screen
+
+int ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
 
 COLORREF Pixel(int x, int y) {
     HDC screen = GetDC(nullptr);

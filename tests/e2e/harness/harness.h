@@ -204,6 +204,7 @@ private:
 };
 
 // The screen as a user sees it.
+int ScreenDpi();  // the prefix's LogPixels; the pixel figures of the tests are for 96
 COLORREF Pixel(int x, int y);
 COLORREF DominantColour(const RECT& screenRect);
 std::string ColourName(COLORREF colour);  // "RGB(255,0,0)"
