@@ -7,6 +7,9 @@
 #   wine_env_run some.exe args...       # Wine with stdin/stdout detached
 #   wine_env_teardown                   # wineserver -k, Xvfb killed, prefix removed
 #
+# A WINEARCH exported before wine_env_make_prefix chooses the prefix's kind
+# (the tests use win32, which boots faster; the default is win64).
+#
 # wine_env_use_prefix DIR [DPI] keeps a WINEPREFIX the user already exported
 # (and never removes it); without one it makes a private prefix like
 # wine_env_make_prefix. Tests always make their own.
@@ -31,7 +34,8 @@ wine_env_start_xvfb() {
   WINE_ENV_XVFB_PID=$!
   for ((i = 0; i < 200; i++)); do
     if [[ -s $numfile ]] && grep -q '^[0-9]\+$' "$numfile"; then
-      export DISPLAY=":$(<"$numfile")"
+      DISPLAY=":$(<"$numfile")"
+      export DISPLAY
       rm -f "$numfile"
       return 0
     fi
@@ -64,12 +68,18 @@ wine_env_make_prefix() {
 }
 
 # wine_env_use_prefix PARENT_DIR [DPI]: the user's WINEPREFIX if one is
-# exported, as it is; else a private one as wine_env_make_prefix makes.
+# exported, as it is (set up like ours only if it does not exist yet); else a
+# private one as wine_env_make_prefix makes. Teardown never ends or removes
+# the user's prefix.
 wine_env_use_prefix() {
   if [[ -n ${WINEPREFIX:-} ]]; then
     WINE_ENV_OWN_PREFIX=
-    [[ -d $WINEPREFIX ]] || wine_env_run wineboot -i
-    return
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+      mkdir -p "$WINEPREFIX" || return 1
+      wine_env_run wineboot -i || return 1
+      wine_env_configure_prefix "${2:-}"
+    fi
+    return 0
   fi
   wine_env_make_prefix "$@"
 }
@@ -108,12 +118,13 @@ wine_env_dos_path() {
   printf 'Z:%s\n' "${p//\//\\}"
 }
 
-# Ends every Wine process of the prefix, the X server, and removes the prefix
-# if it was made here. Safe to call twice.
+# Ends every Wine process of a prefix made here and removes it, and ends the
+# X server started here. A user's prefix and display are left as they are.
+# Safe to call twice.
 wine_env_teardown() {
-  if [[ -n ${WINEPREFIX:-} ]]; then
-    wineserver -k </dev/null >/dev/null 2>&1
-    wineserver -w </dev/null >/dev/null 2>&1
+  if [[ -n $WINE_ENV_OWN_PREFIX ]]; then
+    WINEPREFIX=$WINE_ENV_OWN_PREFIX wineserver -k </dev/null >/dev/null 2>&1
+    WINEPREFIX=$WINE_ENV_OWN_PREFIX wineserver -w </dev/null >/dev/null 2>&1
   fi
   if [[ -n $WINE_ENV_XVFB_PID ]]; then
     kill "$WINE_ENV_XVFB_PID" 2>/dev/null

@@ -27,9 +27,12 @@
 //             (at every key-down of V: what a paste would find)
 //   activate  NAME
 //   size      NAME  restored|minimized|maximized
-// A window posted WM_CLOSE closes. The program ends after five minutes on its
-// own, so a driver that dies leaves nothing behind for long.
+// A window posted WM_CLOSE closes. The program ends with the process that
+// started it, so a driver that dies leaves no desktop behind; started from a
+// shell (no Windows parent) it runs until killed.
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,7 +50,6 @@ struct Spec {
 std::vector<Spec> g_specs;
 int g_taskbarHeight = -1;
 HANDLE g_log = INVALID_HANDLE_VALUE;
-constexpr UINT kWatchdogMs = 5 * 60 * 1000;
 
 std::wstring FromUtf8(const std::string& s) {
     if (s.empty()) return {};
@@ -250,7 +252,23 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) { ExitProcess(3); }
+DWORD WINAPI WatchParent(void* parent) {
+    WaitForSingleObject(parent, INFINITE);
+    ExitProcess(3);
+}
+
+void EndWithParent() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD parentId = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == GetCurrentProcessId()) parentId = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    HANDLE parent = parentId ? OpenProcess(SYNCHRONIZE, FALSE, parentId) : nullptr;
+    if (parent) CloseHandle(CreateThread(nullptr, 0, WatchParent, parent, 0, nullptr));
+}
 
 void RegisterClassOnce(const std::wstring& name) {
     WNDCLASSEXW wc{};
@@ -371,6 +389,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: fake_qq.exe SCENARIO HANDLES LOG\n");
         return 2;
     }
+    EndWithParent();
     std::string scenario;
     if (!ReadFile(argv[1], scenario)) Fail("cannot read the scenario");
     ParseScenario(scenario);
@@ -417,7 +436,6 @@ int wmain(int argc, wchar_t** argv) {
     for (Spec& s : g_specs)
         if (s.closed && !s.hung) DestroyWindow(s.hwnd);
 
-    SetTimer(nullptr, 0, kWatchdogMs, Watchdog);
     WriteHandles(argv[2], taskbar);
 
     MSG msg;
