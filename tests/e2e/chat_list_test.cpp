@@ -67,6 +67,8 @@ TEST_P(ChatList, RefreshListsTheChatWindows) {
                                                   << " selected " << app.Selection();
         EXPECT_TRUE(app.NoMessageBoxFor());
         EXPECT_EQ(app.WaitForSelectorColour(kMagenta), kMagenta);
+        // Chosen for the user, so "截屏并发送" is the next thing to press.
+        EXPECT_EQ(app.Focus(), app.Control(IDC_COMMAN_CAPTURE));
         EXPECT_TRUE(qq.InScriptedOrder()) << "the desktop changed under the test";
         return;
     }

@@ -13,9 +13,14 @@
 //   qq.Keys("alice");                        // key messages the window received
 //
 // Both objects end their process when they go out of scope, so every test
-// has a desktop of its own. Setup and read failures throw e2e::Failure, which
-// GoogleTest reports as a failed test. Cross-process calls are posted or sent
-// with a timeout, so a hung or crashed 青禾 fails a test instead of the run.
+// has a desktop of its own. fake_qq.cpp documents the scenario flags and the
+// log; a new test file goes into the qinghe_e2e list in CMakeLists.txt, and
+// run_e2e.sh runs them all (-- --gtest_filter=... for some).
+//
+// Setup and read failures throw e2e::Failure, which GoogleTest reports as a
+// failed test. Cross-process calls are posted or sent with a timeout, so a
+// hung or crashed 青禾 fails a test instead of the run. Nothing here sends a
+// message to a fake window: one of them may be hung on purpose.
 #pragma once
 
 #include <windows.h>
