@@ -37,10 +37,12 @@ done
 if ((${#missing[@]})) || [[ ${need_update:-} ]]; then
   apt-get update -qq >/dev/null
 fi
-for p in "${missing[@]}"; do
-  echo "setup.sh: installing $p"
-  apt-get install -y -qq --no-install-recommends "$p" >/dev/null
-done
+if ((${#missing[@]})); then
+  for p in "${missing[@]}"; do echo "setup.sh: installing $p"; done
+  # With recommends: Wine's X11 driver wants the X extension libraries and
+  # fonts-wine that libwine only recommends.
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
 
 # Wine mangles non-ASCII command lines without a real glibc locale.
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
