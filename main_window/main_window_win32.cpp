@@ -32,6 +32,7 @@ struct Form截屏 {
     HBRUSH checkBoxBrush = nullptr;
     HBRUSH selectorBrush = nullptr;  // none until the first refresh colours it
     COLORREF selectorColour = 0;
+    HWND focusWhenInactive = nullptr;  // the control to give the focus back to
     UINT dpi = 96;
 };
 Form截屏 g_form;
@@ -190,6 +191,17 @@ LRESULT Form截屏_CtlColorListBox(HDC dc) {
     return reinterpret_cast<LRESULT>(g_form.selectorBrush);
 }
 
+// Like a dialog, the window gives the focus back to the control that had it
+// when another window (a message box, say) took it away.
+void Form截屏_Activate(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(g_form.window, focus)) g_form.focusWhenInactive = focus;
+    } else if (!HIWORD(wParam)) {  // not while minimized
+        SetFocus(g_form.focusWhenInactive ? g_form.focusWhenInactive : g_form.ComboQQ昵称);
+    }
+}
+
 void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
     g_form.dpi = HIWORD(wParam);
     LayOut();
@@ -222,6 +234,9 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
         break;
     case WM_CTLCOLORLISTBOX:
         return Form截屏_CtlColorListBox(reinterpret_cast<HDC>(wParam));
+    case WM_ACTIVATE:
+        Form截屏_Activate(wParam);
+        return 0;
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
