@@ -23,21 +23,24 @@ def draw(size):
                 if (x + 0.5 - cx * s) ** 2 + (y + 0.5 - cy * s) ** 2 <= (r * s) ** 2:
                     pixels[y][x] = colour
 
-    # The stalk: a curve from the ground up and over to the right.
-    for i in range(200):
-        t = i / 199
-        x = 10 + 14 * math.sin(t * 1.9)
-        y = 30 - 26 * math.sin(t * 1.6)
-        disc(x, y, 1.3, DARK_GREEN)
-    # Two leaves.
-    for i in range(120):
-        t = i / 119
-        disc(10 - 7 * t, 24 - 8 * t * t, 1.8 * (1 - t) + 0.4, GREEN)
-        disc(11 + 8 * t, 27 - 5 * t * t, 1.6 * (1 - t) + 0.4, GREEN)
-    # The ear of grain hanging from the tip.
+    def stroke(points, width, colour):
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            for i in range(24):
+                t = i / 23
+                disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width, colour)
+
+    # Two broad leaves from the foot of the stalk.
+    for i in range(60):
+        t = i / 59
+        disc(15 - 11 * t, 30 - 12 * t + 6 * t * t, 2.6 * (1 - t) + 0.5, GREEN)
+        disc(17 + 10 * t, 30 - 9 * t + 4 * t * t, 2.4 * (1 - t) + 0.5, GREEN)
+    # The stalk rises and bows to the right under the ear.
+    stroke([(16, 31), (15.5, 20), (16.5, 10), (19, 5), (22.5, 4), (25, 6.5)], 1.1, DARK_GREEN)
+    # The ear hangs from the tip: a row of ripe grains.
     for k in range(6):
-        disc(24 + 1.2 * k, 7 + 3.2 * k, 2.2 - 0.15 * k, GOLD)
-        disc(24 + 1.2 * k + 0.6, 7 + 3.2 * k + 0.6, 0.7, DARK_GOLD)
+        x, y = 25.5 + 0.6 * k, 8 + 3.3 * k
+        disc(x, y, 2.3 - 0.18 * k, GOLD)
+        disc(x + 0.7, y + 0.8, 0.8, DARK_GOLD)
     return pixels
 
 
