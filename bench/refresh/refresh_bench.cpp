@@ -1,0 +1,161 @@
+// refresh_bench.exe: what "刷新" costs against the reads it cannot do without.
+//
+//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE] COUNT...
+//
+// For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
+// chat windows among COUNT others; then this times chat_list::ListChatWindows
+// with the real desktop services against a bare loop of the same system
+// calls: the Z-order walk from FindWindowW, GetClassNameW of every window,
+// and a title read with SendMessageTimeoutW of every chat window. The two
+// take turns so drift in the machine falls on both alike. With --qinghe, also
+// the whole "刷新" of the real program as a user meets it: from the posted
+// click to the message box that follows the filled list.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include "common/bench.h"
+#include "desktop/desktop.h"
+#include "main_window/chat_list.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr wchar_t kChatClass[] = L"TXGuiFoundation";
+
+struct Walk {
+    int visited = 0;
+    int chats = 0;
+};
+
+// Exactly the reads a refresh makes, with nothing kept.
+Walk BareReads() {
+    Walk walk;
+    wchar_t className[desktop::kTextBufferSize];
+    wchar_t title[desktop::kTextBufferSize];
+    for (HWND window = FindWindowW(kChatClass, nullptr); window;
+         window = GetWindow(window, GW_HWNDNEXT)) {
+        ++walk.visited;
+        const int length = GetClassNameW(window, className, desktop::kTextBufferSize);
+        if (length <= 0 || std::wcscmp(className, kChatClass) != 0) continue;
+        DWORD_PTR copied = 0;
+        title[0] = L'\0';
+        if (SendMessageTimeoutW(window, WM_GETTEXT, desktop::kTextBufferSize,
+                                reinterpret_cast<LPARAM>(title), SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                200, &copied) &&
+            title[0] != L'\0') {
+            ++walk.chats;
+        }
+    }
+    return walk;
+}
+
+double TimeListing(size_t& entries) {
+    const double start = bench::Now();
+    const chat_list::Listing listing = chat_list::ListChatWindows();
+    const double elapsed = bench::Now() - start;
+    entries = listing.entries.size();
+    return elapsed;
+}
+
+double TimeBare(Walk& walk) {
+    const double start = bench::Now();
+    walk = BareReads();
+    return bench::Now() - start;
+}
+
+// Fewer turns where one takes long; enough that a median means something.
+int TurnsFor(int count) { return count >= 1000 ? 5 : count >= 100 ? 15 : 41; }
+
+HWND WaitForWindow(DWORD processId, const wchar_t* className) {
+    const double deadline = bench::Now() + 20;
+    HWND window;
+    while (!(window = bench::VisibleWindowOf(processId, className))) {
+        if (bench::Now() > deadline) bench::Fail("青禾 showed no window");
+        Sleep(1);
+    }
+    return window;
+}
+
+// Click to message box: with several chat windows 青禾 always says so.
+void MeasureApp(const std::wstring& qinghe, const char* name) {
+    bench::Child app;
+    app.Start(qinghe);
+    const HWND main = WaitForWindow(app.Id(), L"Form截屏");
+    WaitForInputIdle(app.Handle(), 5000);
+    for (int turn = 0; turn < 3; ++turn) {
+        const double click = bench::Now();
+        PostMessageW(GetDlgItem(main, IDC_COMMAND_REFRESH), BM_CLICK, 0, 0);
+        const HWND box = WaitForWindow(app.Id(), L"#32770");
+        bench::Report(name, (bench::Now() - click) * 1e3);
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        while (IsWindow(box)) Sleep(1);
+    }
+}
+
+void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
+    wchar_t eventName[64];
+    std::swprintf(eventName, 64, L"qinghe-bench-windows-%lu-%d", GetCurrentProcessId(), count);
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName);
+    bench::Child windows;
+    windows.Start(host, std::to_wstring(count) + L" " + eventName);
+    HANDLE waitFor[2] = {ready, windows.Handle()};
+    if (WaitForMultipleObjects(2, waitFor, FALSE, 60000) != WAIT_OBJECT_0) {
+        bench::Fail("window_host.exe did not get its windows ready");
+    }
+    CloseHandle(ready);
+
+    size_t entries = 0;
+    Walk walk;
+    TimeListing(entries);  // once each before timing: caches and first faults
+    TimeBare(walk);
+    if (walk.chats != count || entries != static_cast<size_t>(count) + 1) {
+        std::fprintf(stderr, "refresh_bench: %d chat windows made, %d read, %zu listed\n", count,
+                     walk.chats, entries);
+        ExitProcess(3);
+    }
+
+    char listName[64], bareName[64];
+    std::snprintf(listName, sizeof listName, "refresh.list.%d", count);
+    std::snprintf(bareName, sizeof bareName, "refresh.bare.%d", count);
+    for (int turn = 0; turn < TurnsFor(count); ++turn) {
+        double list, bare;
+        if (turn % 2 == 0) {
+            list = TimeListing(entries);
+            bare = TimeBare(walk);
+        } else {
+            bare = TimeBare(walk);
+            list = TimeListing(entries);
+        }
+        bench::Report(listName, list * 1e3);
+        bench::Report(bareName, bare * 1e3);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "refresh.visited.%d", count);
+    bench::Report(name, walk.visited);
+    if (!qinghe.empty()) {
+        std::snprintf(name, sizeof name, "refresh.app.%d", count);
+        MeasureApp(qinghe, name);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    int first = 2;
+    std::wstring qinghe;
+    if (argc > 3 && std::wstring(argv[2]) == L"--qinghe") {
+        qinghe = argv[3];
+        first = 4;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE] COUNT...\n");
+        return 2;
+    }
+    for (int i = first; i < argc; ++i) Measure(argv[1], qinghe, std::wcstol(argv[i], nullptr, 10));
+    return 0;
+}
