@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# Benchmarks of 青禾 under Wine. Every figure is printed beside a floor
+# measured in the same run, over several runs (median, then min–max), as a
+# table. Figures are reported, never judged: the exit code only says whether
+# the benchmarks could be built and run.
+#
+#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 30 s
+#
+# Builds the release 青禾.exe (preset mingw-i686) and the benchmark programs
+# (build/bench-i686, the release toolchain with -DQINGHE_BUILD_BENCH=ON), then
+# runs them in a private X server and Wine prefix made for this and removed
+# after it, with the Wine server restarted between runs.
+# QINGHE_BENCH_KEEP=1 keeps the scratch folder with the raw samples.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root" || exit 2
+runs=${1:-5}
+if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: bench/run.sh [RUNS]" >&2
+  exit 2
+fi
+
+qinghe=$root/build/mingw-i686/青禾.exe
+tree=$root/build/bench-i686
+tools=$tree/bench
+
+# ---- build
+
+mkdir -p "$root/build"
+buildlog=$(mktemp "$root/build/bench-build.XXXXXX.log")
+build() {
+  if ! "$@" >>"$buildlog" 2>&1; then
+    cat "$buildlog" >&2
+    echo "bench/run.sh: build failed: $*" >&2
+    rm -f "$buildlog"
+    exit 1
+  fi
+}
+build cmake --preset mingw-i686
+build cmake --build --preset mingw-i686
+build cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DQINGHE_BUILD_BENCH=ON
+build cmake --build "$tree" --target qinghe_benchmarks
+rm -f "$buildlog"
+
+# ---- run
+
+# shellcheck source=../tools/wine_env.sh
+source "$root/tools/wine_env.sh"
+scratch=$(mktemp -d "$root/build/bench-run.XXXXXX") || exit 2
+cleanup() {
+  wine_env_teardown
+  if [[ ${QINGHE_BENCH_KEEP:-} == 1 ]]; then
+    echo "bench/run.sh: kept $scratch" >&2
+  else
+    rm -rf "$scratch"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+samples=$scratch/samples.txt
+errors=$scratch/errors.txt
+: >"$samples"
+unset WINEPREFIX
+export WINEARCH=win32
+wine_env_start_xvfb || exit 2
+if ! wine_env_make_prefix "$scratch" 2>>"$errors"; then
+  cat "$errors" >&2
+  exit 2
+fi
+failed=0
+# Wine's server and desktop inherit stdout: a file, never a pipe, for them.
+bench_run() {
+  if ! timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
+    echo "bench/run.sh: ${1##*/} $2 failed" >&2
+    failed=1
+  fi
+}
+dos() { wine_env_dos_path "$1"; }
+q=$(dos "$qinghe")
+for ((run = 1; run <= runs; ++run)); do
+  echo "bench/run.sh: run $run of $runs" >&2
+  bench_run "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")"
+  bench_run "$tools/qinghe_bench.exe" capture "$q"
+  bench_run "$tools/qinghe_bench.exe" capture "$q" hide
+  bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --qinghe "$q" 10 100 1000
+  wineserver -k </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1
+done
+if ((failed)) && [[ -s $errors ]]; then
+  sed 's/^/  /' "$errors" >&2
+fi
+
+# ---- report
+
+# Counted in characters, not bytes, by the padding below.
+export LC_ALL=C.UTF-8
+
+# stats NAME: "median min max count" of the samples of that name.
+stats() {
+  awk -v name="$1" '$1 == name { print $2 }' "$samples" | sort -g | awk '
+    { v[NR] = $1 }
+    END {
+      if (NR == 0) { print "nan nan nan 0"; exit }
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      print m, v[1], v[NR], NR
+    }'
+}
+median() { stats "$1" | cut -d' ' -f1; }
+count() { stats "$1" | cut -d' ' -f4; }
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+# spread NAME DIGITS: "median [min-max]"
+spread() {
+  local m lo hi n
+  read -r m lo hi n < <(stats "$1")
+  if ((n == 0)); then
+    printf 'no samples'
+    return
+  fi
+  calc "%.${2}f [%.${2}f-%.${2}f]" "$m, $lo, $hi"
+}
+verdict() { if awk "BEGIN { exit !($1) }"; then printf 'met'; else printf 'NOT met'; fi; }
+pad() { printf '%s%*s' "$1" $(($2 > ${#1} ? $2 - ${#1} : 0)) ''; }
+# One row: figure, 青禾, floor, ratio, goal.
+line() { printf '  %s %s %s %s %s\n' "$(pad "$1" 40)" "$(pad "$2" 24)" "$(pad "$3" 26)" "$(pad "$4" 8)" "$5"; }
+sections() {
+  local out= name size
+  while read -r _ name size _; do
+    [[ $name == .* ]] || continue
+    out+="${out:+, }$name $((16#$size))"
+  done < <(i686-w64-mingw32-objdump -h "$1")
+  printf '%s' "$out"
+}
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+echo
+echo "青禾 benchmarks, $(date '+%Y-%m-%d %H:%M %Z')"
+echo "machine: $(nproc) CPUs, ${cpu:-unknown model}; $(wine --version 2>/dev/null); Xvfb 1280x800x24, 96 DPI"
+echo "$runs runs, the Wine server restarted between them; each cell: median [min-max] over all samples;"
+echo "ratio: 青禾's median over the floor's"
+echo
+# "青禾" is four columns wide in two characters.
+printf '  %s %s  %s %s %s\n' "$(pad figure 40)" "$(pad 青禾 22)" "$(pad floor 26)" "$(pad ratio 8)" goal
+
+echo "start-up and memory ($(count startup.visible.qinghe) starts each); floor: minimal.exe, same window, menu, controls, no logic"
+for figure in visible:"start-up to visible window, ms" idle:"start-up to input idle, ms"; do
+  key=${figure%%:*}
+  r=$(calc %.3f "$(median "startup.$key.qinghe") / $(median "startup.$key.minimal")")
+  goal=
+  [[ $key == visible ]] && goal="<= 1.10x: $(verdict "$r <= 1.10")"
+  line "${figure#*:}" "$(spread "startup.$key.qinghe" 1)" "$(spread "startup.$key.minimal" 1)" "${r}x" "$goal"
+done
+r=$(calc %.3f "$(median startup.cpu.qinghe) / $(median startup.cpu.minimal)")
+line "CPU time to start and settle, ms" "$(spread startup.cpu.qinghe 1)" "$(spread startup.cpu.minimal 1)" "${r}x" ""
+r=$(calc %.3f "$(median memory.peak.qinghe) / $(median memory.peak.minimal)")
+line "peak working set, KiB" "$(spread memory.peak.qinghe 0)" "$(spread memory.peak.minimal 0)" "${r}x" \
+  "<= 1.10x: $(verdict "$r <= 1.10")"
+
+echo "executable size; floor: minimal.exe, same compiler and flags"
+size_q=$(stat -c %s "$qinghe")
+size_m=$(stat -c %s "$tools/minimal.exe")
+line "release exe (i686), bytes" "$size_q" "$size_m" "$(calc %.2f "$size_q / $size_m")x" \
+  "<= 49152 (48 KiB): $(verdict "$size_q <= 49152")"
+echo "    青禾 sections:    $(sections "$qinghe")"
+echo "    minimal sections: $(sections "$tools/minimal.exe")"
+
+echo "刷新, listing only; floor: the bare reads (Z-order walk, GetClassNameW, WM_GETTEXT with"
+echo "SendMessageTimeoutW) in the same process; the windows belong to another process"
+for n in 10 100 1000; do
+  r=$(calc %.3f "$(median "refresh.list.$n") / $(median "refresh.bare.$n")")
+  goal=
+  ((n == 1000)) && goal="<= 1.2x: $(verdict "$r <= 1.2")"
+  line "$n chats + $n others, ms ($(count "refresh.list.$n")x)" "$(spread "refresh.list.$n" 2)" \
+    "$(spread "refresh.bare.$n" 2)" "${r}x" "$goal"
+done
+per=() bare=() walked=()
+for n in 10 100 1000; do
+  walked+=("$(calc %d "$(median "refresh.visited.$n")")")
+  per+=("$(calc %.0f "$(median "refresh.list.$n") * 1000 / ${walked[-1]}")")
+  bare+=("$(calc %.0f "$(median "refresh.bare.$n") * 1000 / ${walked[-1]}")")
+done
+line "per window walked, us" "${per[0]} / ${per[1]} / ${per[2]}" "${bare[0]} / ${bare[1]} / ${bare[2]}" \
+  "$(calc %.2f "${per[2]} / ${per[0]}")x" "linear: per window at 1000 over at 10 ~ 1 (bare $(calc %.2f "${bare[2]} / ${bare[0]}")x)"
+echo "    (${walked[0]} / ${walked[1]} / ${walked[2]} windows walked: the Z-order below the first chat window)"
+echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor as above"
+for n in 10 100 1000; do
+  r=$(calc %.2f "$(median "refresh.app.$n") / $(median "refresh.bare.$n")")
+  line "$n chats + $n others, ms ($(count "refresh.app.$n")x)" "$(spread "refresh.app.$n" 1)" \
+    "$(spread "refresh.bare.$n" 2)" "${r}x" ""
+done
+
+echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's first"
+echo "screen capture alone (desktop::CaptureScreenToClipboard, run by the driver); the sum of the fixed waits"
+for mode in show hide; do
+  if [[ $mode == show ]]; then
+    waits=1200 paste=900
+    echo "  not hiding (waits 0.3 x 4 before the last chord)"
+  else
+    waits=1500 paste=1200
+    echo "  with 截屏时隐藏 ticked (one more 0.3 s wait)"
+  fi
+  share=$(median "capture.$mode.cpu_share")
+  line "CPU over wall time, share of a core" "$(spread "capture.$mode.cpu_share" 4)" \
+    "idle $(spread "capture.$mode.idle_share" 4)" "" "<= 0.02: $(verdict "$share <= 0.02")"
+  line "CPU time, ms" "$(spread "capture.$mode.cpu_ms" 1)" \
+    "capture $(spread screen_capture.first.cpu_ms 1)" \
+    "$(calc %.2f "$(median "capture.$mode.cpu_ms") / $(median screen_capture.first.cpu_ms)")x" ""
+  over=$(calc %.1f "$(median "capture.$mode.last_key") - $waits")
+  worst=$(calc %.1f "$(stats "capture.$mode.last_key" | cut -d' ' -f3) - $waits")
+  line "click to last key, ms" "$(spread "capture.$mode.last_key" 1)" "waits $waits" "+$over" \
+    "within 60 ms: $(verdict "$over <= 60 && $over >= -60"), worst +$worst"
+  line "  of it, click to Ctrl+V, ms" "$(spread "capture.$mode.paste" 1)" "waits $paste" \
+    "+$(calc %.1f "$(median "capture.$mode.paste") - $paste")" ""
+done
+line "screen capture alone, first, ms" "" "CPU $(spread screen_capture.first.cpu_ms 1)" "" \
+  "wall $(spread screen_capture.first.wall_ms 1)"
+line "  and again in the same process, ms" "" "CPU $(spread screen_capture.again.cpu_ms 1)" "" \
+  "wall $(spread screen_capture.again.wall_ms 1)"
+
+if awk "BEGIN { exit !($(median capture.show.fine_cpu_clock) == 1) }"; then
+  echo "CPU time is Linux's run time of the Wine process's threads, in ns (Wine's GetProcessTimes of"
+  echo "another process reads zero); work the Wine and X servers do for 青禾 is not in it."
+else
+  echo "CPU time is GetProcessTimes of the 青禾 process."
+fi
+exit $failed
