@@ -2,7 +2,7 @@
 # Source it from bash:
 #
 #   source tools/wine_env.sh
-#   wine_env_start_xvfb                 # exports DISPLAY
+#   wine_env_start_xvfb [WxH]           # exports DISPLAY; the screen 1280x800 unless given
 #   wine_env_make_prefix build/wine 96  # exports WINEPREFIX (a new one under the folder)
 #   wine_env_run some.exe args...       # Wine with stdin/stdout detached
 #   wine_env_teardown                   # wineserver -k, Xvfb killed, prefix removed
@@ -27,10 +27,15 @@ WINE_ENV_OWN_PREFIX=
 
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number
 # itself (-displayfd), so runs that start together never share a server.
+# wine_env_start_xvfb [WIDTHxHEIGHT]: the screen's size, 1280x800 by default.
 wine_env_start_xvfb() {
-  local numfile i
+  local size=${1:-1280x800} numfile i
+  if [[ ! $size =~ ^[0-9]+x[0-9]+$ ]]; then
+    echo "wine_env: screen size '$size' is not WIDTHxHEIGHT" >&2
+    return 1
+  fi
   numfile=$(mktemp) || return 1
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
   WINE_ENV_XVFB_PID=$!
   for ((i = 0; i < 200; i++)); do
     if [[ -s $numfile ]] && grep -q '^[0-9]\+$' "$numfile"; then
@@ -87,6 +92,7 @@ wine_env_use_prefix() {
 # Settings that make an unattended Wine quick and readable:
 # - no window manager, so Wine does not wait 2 s for one at every hide;
 # - Chinese fonts mapped to one that renders cleanly at dialog sizes;
+# - Wine's Marlett font, without which caption buttons show as letters;
 # - optionally a display resolution (LogPixels) other than 96 DPI.
 wine_env_configure_prefix() {
   local dpi=${1:-} reg
@@ -108,6 +114,10 @@ wine_env_configure_prefix() {
   wine_env_run regedit /S "$(wine_env_dos_path "$reg")"
   local rc=$?
   rm -f "$reg"
+  local marlett=/usr/share/wine/fonts/marlett.ttf
+  if [[ -f $marlett && -d $WINEPREFIX/drive_c/windows/Fonts ]]; then
+    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/" || rc=1
+  fi
   return $rc
 }
 

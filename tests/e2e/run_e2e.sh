@@ -9,7 +9,8 @@
 # The exit code is the test program's: 0 when every test passed.
 #
 # Environment: QINGHE_E2E_TIMEOUT (seconds, default 600) ends a run that hangs;
-# QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_KEEP=1 keeps the
+# QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_SCREEN (WIDTHxHEIGHT,
+# default 1280x800) the virtual screen's size; QINGHE_E2E_KEEP=1 keeps the
 # scratch folder (prefix, scenario and key log files) for a look afterwards.
 set -uo pipefail
 
@@ -53,7 +54,7 @@ trap 'exit 130' INT TERM
 # Our own prefix always, never the user's; the tested programs are 32-bit.
 unset WINEPREFIX
 export WINEARCH=win32
-wine_env_start_xvfb || exit 2
+wine_env_start_xvfb "${QINGHE_E2E_SCREEN:-}" || exit 2
 wine_env_make_prefix "$scratch" "${QINGHE_E2E_DPI:-}" || exit 2
 mkdir -p "$scratch/work"
 
