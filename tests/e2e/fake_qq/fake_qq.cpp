@@ -27,6 +27,9 @@
 //             (at every key-down of V: what a paste would find)
 //   activate  NAME
 //   size      NAME  restored|minimized|maximized
+// A window shows what reached it, for a person trying the demo: the picture
+// found at the paste, scaled to fit, under "收到截图 W×H", and "已发送" once
+// Enter came.
 // A window posted WM_CLOSE closes. The program ends with the process that
 // started it, so a driver that dies leaves no desktop behind; started from a
 // shell (no Windows parent) it runs until killed.
@@ -45,6 +48,8 @@ struct Spec {
     std::wstring name, className, title;
     bool hidden = false, minimized = false, hung = false, closed = false;
     HWND hwnd = nullptr;
+    std::vector<BYTE> picture;  // the CF_DIB found at the last paste
+    std::wstring status;        // what the window says it received
 };
 
 std::vector<Spec> g_specs;
@@ -176,8 +181,8 @@ void Log(const std::string& line) {
     WriteFile(g_log, l.data(), static_cast<DWORD>(l.size()), &written, nullptr);
 }
 
-const Spec* SpecOf(HWND hwnd) {
-    for (const Spec& s : g_specs)
+Spec* SpecOf(HWND hwnd) {
+    for (Spec& s : g_specs)
         if (s.hwnd == hwnd) return &s;
     return nullptr;
 }
@@ -187,8 +192,17 @@ std::string NameOf(HWND hwnd) {
     return s ? ToUtf8(s->name) : Hex(hwnd);
 }
 
+// Where the pixels of a packed DIB start: after the header, the three masks
+// of a BI_BITFIELDS header, and the colour table.
+size_t PixelOffset(const BITMAPINFOHEADER& h) {
+    size_t offset = h.biSize;
+    if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER)) offset += 12;
+    const DWORD colours = h.biClrUsed ? h.biClrUsed : h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
+    return offset + colours * sizeof(RGBQUAD);
+}
+
 // What a paste at this moment would find. The clipboard may be held open by
-// whoever just filled it, so try a few times.
+// whoever just filled it, so try a few times. The picture is kept for show.
 void LogClipboard(HWND hwnd) {
     bool open = false;
     for (int i = 0; i < 50 && !(open = OpenClipboard(hwnd)); ++i) Sleep(10);
@@ -205,8 +219,15 @@ void LogClipboard(HWND hwnd) {
     }
     if (HANDLE h = GetClipboardData(CF_DIB)) {
         if (auto* bih = static_cast<const BITMAPINFOHEADER*>(GlobalLock(h))) {
-            line += "\tdib=" + std::to_string(bih->biWidth) + "x" +
-                    std::to_string(bih->biHeight < 0 ? -bih->biHeight : bih->biHeight);
+            const int width = bih->biWidth;
+            const int height = bih->biHeight < 0 ? -bih->biHeight : bih->biHeight;
+            line += "\tdib=" + std::to_string(width) + "x" + std::to_string(height);
+            if (Spec* s = SpecOf(hwnd)) {
+                const auto* bytes = reinterpret_cast<const BYTE*>(bih);
+                s->picture.assign(bytes, bytes + GlobalSize(h));
+                s->status = L"收到截图 " + std::to_wstring(width) + L"×" + std::to_wstring(height);
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
             GlobalUnlock(h);
         }
     }
@@ -218,6 +239,45 @@ void LogClipboard(HWND hwnd) {
     }
     CloseClipboard();
     Log(line);
+}
+
+// The status line, and under it the received picture scaled to fit.
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const Spec* s = SpecOf(hwnd);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (s && !s->status.empty()) {
+        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        RECT line = client;
+        line.bottom = line.top + 24;
+        InflateRect(&line, -6, 0);
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, s->status.c_str(), -1, &line, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        SelectObject(dc, oldFont);
+        client.top = line.bottom;
+    }
+    if (s && s->picture.size() >= sizeof(BITMAPINFOHEADER)) {
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(s->picture.data());
+        const BITMAPINFOHEADER& h = info->bmiHeader;
+        const int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+        const int roomW = client.right - client.left - 12, roomH = client.bottom - client.top - 6;
+        if (width > 0 && height > 0 && roomW > 0 && roomH > 0 &&
+            PixelOffset(h) < s->picture.size()) {
+            // As large as fits, keeping the screen's proportions.
+            int w = roomW, hgt = MulDiv(roomW, height, width);
+            if (hgt > roomH) {
+                hgt = roomH;
+                w = MulDiv(roomH, width, height);
+            }
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchDIBits(dc, client.left + 6, client.top, w, hgt, 0, 0, width, height,
+                          s->picture.data() + PixelOffset(h), info, DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
+    EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -234,9 +294,19 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             std::snprintf(vk, sizeof vk, "0x%02X", static_cast<unsigned>(wp & 0xFF));
             Log("key\t" + NameOf(hwnd) + "\t" + kind + "\t" + vk);
             if (msg == WM_KEYDOWN && wp == 'V') LogClipboard(hwnd);
+            if (msg == WM_KEYDOWN && wp == VK_RETURN) {
+                Spec* s = SpecOf(hwnd);
+                if (s && !s->picture.empty() && s->status.find(L"已发送") == std::wstring::npos) {
+                    s->status += L"，已发送";
+                    InvalidateRect(hwnd, nullptr, TRUE);
+                }
+            }
             // Keep Alt+key away from the system menu loop, which would eat keys.
             return 0;
         }
+        case WM_PAINT:
+            Paint(hwnd);
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wp) != WA_INACTIVE) Log("activate\t" + NameOf(hwnd));
             break;
@@ -274,6 +344,7 @@ void RegisterClassOnce(const std::wstring& name) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     if (GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &wc)) return;
+    wc.style = CS_HREDRAW | CS_VREDRAW;  // the picture is scaled to the window
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
