@@ -325,6 +325,17 @@ HWND Qinghe::Control(int id) const {
 
 void Qinghe::Click(int id) { PostMessageW(Control(id), BM_CLICK, 0, 0); }
 
+void Qinghe::MouseClick(int id) {
+    RECT r{};
+    GetWindowRect(Control(id), &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+}
+
 void Qinghe::Pick(int index) {
     HWND combo = Control(IDC_COMBO_QQ);
     Send(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -357,6 +368,10 @@ std::vector<Entry> Qinghe::Entries() const {
         Sleep(10);
     }
     throw Failure("the selector kept changing while being read");
+}
+
+bool Qinghe::Checked(int id) const {
+    return Send(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 int Qinghe::Selection() const {
@@ -505,6 +520,81 @@ std::string ColourName(COLORREF c) {
     if (c == CLR_INVALID) return "none";
     return "RGB(" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
            std::to_string(GetBValue(c)) + ")";
+}
+
+// ---- the clipboard
+
+namespace {
+
+// Whoever filled the clipboard may still hold it open for a moment.
+bool OpenClipboardSoon() {
+    return WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }, 1000ms);
+}
+
+}  // namespace
+
+void PutTextOnClipboard(const std::wstring& text) {
+    if (!OpenClipboardSoon()) throw Failure("cannot open the clipboard");
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    CopyMemory(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    CloseClipboard();
+}
+
+std::optional<Picture> ClipboardPicture() {
+    if (!OpenClipboardSoon()) throw Failure("cannot open the clipboard");
+    std::optional<Picture> picture;
+    if (HANDLE h = GetClipboardData(CF_DIB)) {
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(h));
+        if (header) {
+            Picture p;
+            p.width = header->biWidth;
+            p.height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+            p.bottomUp = header->biHeight > 0;
+            p.bitCount = header->biBitCount;
+            p.stride = ((static_cast<size_t>(p.width) * p.bitCount + 31) / 32) * 4;
+            // Uncompressed true colour only; three masks follow a BI_BITFIELDS header.
+            const bool trueColour = (p.bitCount == 24 || p.bitCount == 32) &&
+                                    (header->biCompression == BI_RGB ||
+                                     header->biCompression == BI_BITFIELDS);
+            if (trueColour) {
+                const size_t masks = header->biCompression == BI_BITFIELDS &&
+                                             header->biSize == sizeof(BITMAPINFOHEADER)
+                                         ? 3 * sizeof(DWORD)
+                                         : 0;
+                const size_t table = header->biClrUsed * sizeof(RGBQUAD);
+                const BYTE* bits = reinterpret_cast<const BYTE*>(header) + header->biSize +
+                                   masks + table;
+                const size_t size = p.stride * p.height;
+                if (GlobalSize(h) >= header->biSize + masks + table + size)
+                    p.bits.assign(bits, bits + size);
+            }
+            GlobalUnlock(h);
+            picture = std::move(p);
+        }
+    }
+    CloseClipboard();
+    return picture;
+}
+
+COLORREF Picture::At(int x, int y) const {
+    if (bits.empty() || x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+    const size_t row = static_cast<size_t>(bottomUp ? height - 1 - y : y);
+    const BYTE* px = bits.data() + row * stride + static_cast<size_t>(x) * (bitCount / 8);
+    return RGB(px[2], px[1], px[0]);
+}
+
+COLORREF Picture::Dominant(const RECT& r) const {
+    std::map<COLORREF, int> counts;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) ++counts[At(x, y)];
+    if (counts.empty()) return CLR_INVALID;
+    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+               return a.second < b.second;
+           })->first;
 }
 
 std::wstring ClassOf(HWND hwnd) {

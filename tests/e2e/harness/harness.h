@@ -179,7 +179,11 @@ public:
 
     HWND Control(int id) const;                  // a child of the main window
     void Click(int id);                          // posted BM_CLICK
+    // A left click at the control's centre through the system's input, as a
+    // user's hand makes it: it also puts 青禾 in front.
+    void MouseClick(int id);
     void Pick(int index);                        // CB_SETCURSEL + posted CBN_SELCHANGE
+    bool Checked(int id) const;                  // BM_GETCHECK of a check box
     std::vector<Entry> Entries() const;          // the selector's, in order
     int Selection() const;                       // CB_GETCURSEL
     HWND Focus() const;                          // keyboard focus of 青禾's thread
@@ -213,6 +217,21 @@ int ScreenDpi();  // the prefix's LogPixels; the pixel figures of the tests are 
 COLORREF Pixel(int x, int y);
 COLORREF DominantColour(const RECT& screenRect);
 std::string ColourName(COLORREF colour);  // "RGB(255,0,0)"
+
+// The clipboard as the driver reads it.
+void PutTextOnClipboard(const std::wstring& text);
+// A CF_DIB picture: its size and, for checks of what it shows, its pixels.
+struct Picture {
+    int width = 0, height = 0;
+    COLORREF At(int x, int y) const;  // CLR_INVALID outside, or for an unread format
+    COLORREF Dominant(const RECT& r) const;  // the colour covering most of r
+
+    int bitCount = 0;
+    bool bottomUp = true;
+    size_t stride = 0;
+    std::vector<BYTE> bits;
+};
+std::optional<Picture> ClipboardPicture();
 
 std::wstring ClassOf(HWND hwnd);
 std::wstring TitleOf(HWND hwnd);  // never sends a message: safe on hung windows
