@@ -1,0 +1,111 @@
+// Both windows at the screen's DPI, whatever it is: their twips converted at
+// that scale, the main window in its corner above the taskbar, and the
+// screenshot at the screen's true size. The suite runs these at 96, 120, 144
+// and 192 DPI; Wine scales nothing for a program, so what 青禾 lays out is
+// what the driver measures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/harness.h"
+#include "harness/menus.h"
+#include "resources/resource_ids.h"
+#include "resources/texts.h"
+
+namespace {
+
+constexpr int kSlack = 2;  // pixels a control may be off by rounding
+
+int Px(int twips) { return MulDiv(twips, e2e::ScreenDpi(), 1440); }
+
+std::string Dpi() { return "at " + std::to_string(e2e::ScreenDpi()) + " DPI"; }
+
+TEST(DisplayScale, MainWindowLaysOutItsTwips) {
+    SCOPED_TRACE(Dpi());
+    e2e::FakeQQ qq;
+    qq.Start();
+    e2e::Qinghe app;
+    app.Start();
+
+    const RECT client = app.ClientOnScreen();
+    EXPECT_NEAR(client.right - client.left, Px(2955), 1);
+    EXPECT_NEAR(client.bottom - client.top, Px(810), 1);
+
+    struct Box {
+        int id, left, top, width, height;  // twips; the selector's height is its field's
+    };
+    for (const Box& b : {Box{IDC_COMBO_QQ, 45, 45, 2220, 300},
+                         Box{IDC_COMMAND_REFRESH, 2295, 45, 600, 285},
+                         Box{IDC_COMMAN_CAPTURE, 90, 405, 1140, 330},
+                         Box{IDC_CHECK_HIDE, 1575, 450, 1230, 240}}) {
+        SCOPED_TRACE("control " + std::to_string(b.id));
+        const RECT r = app.ControlInClient(b.id);
+        EXPECT_NEAR(r.left, Px(b.left), kSlack);
+        EXPECT_NEAR(r.top, Px(b.top), kSlack);
+        EXPECT_NEAR(r.right - r.left, Px(b.width), kSlack);
+        EXPECT_NEAR(r.bottom - r.top, Px(b.height), kSlack);
+    }
+}
+
+TEST(DisplayScale, MainWindowSitsAtTheRightEdge100TwipsAboveTheTaskbar) {
+    SCOPED_TRACE(Dpi());
+    const int taskbar = MulDiv(40, e2e::ScreenDpi(), 96);  // 40 pixels at 100 %
+    e2e::FakeQQ qq;
+    qq.Taskbar(taskbar).Start();
+    ASSERT_EQ(qq.TrayFound(), qq.TaskbarWindow()) << "Wine's own Shell_TrayWnd is found first";
+    e2e::Qinghe app;
+    app.Start();
+
+    RECT r{};
+    GetWindowRect(app.Window(), &r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_NEAR(r.bottom, GetSystemMetrics(SM_CYSCREEN) - taskbar - Px(100), 1);
+}
+
+TEST(DisplayScale, IntroductionWindowLaysOutItsTwips) {
+    SCOPED_TRACE(Dpi());
+    e2e::FakeQQ qq;
+    qq.Start();
+    e2e::Qinghe app;
+    app.Start();
+    // 帮助 > 完整版功能介绍
+    PostMessageW(app.Window(), WM_COMMAND, MAKEWPARAM(IDM_MAIN_M32, 0), 0);
+
+    std::vector<HWND> intro;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        return !(intro = e2e::WindowsOfClass(app.ProcessId(), L"Form提示帮助_关于本软件")).empty();
+    })) << "the introduction window did not open";
+
+    RECT client{};
+    GetClientRect(intro.front(), &client);
+    EXPECT_NEAR(client.right, Px(8430), 1);
+    EXPECT_NEAR(client.bottom, Px(7530), 1);
+}
+
+// The picture pasted is the screen pixel for pixel, not scaled to 96 DPI.
+TEST(DisplayScale, ScreenshotHasTheScreensPhysicalSize) {
+    SCOPED_TRACE(Dpi());
+    // The X server's size, as run_e2e.sh made it.
+    wchar_t given[32];
+    const DWORD n = GetEnvironmentVariableW(L"QINGHE_E2E_SCREEN", given, 32);
+    const std::wstring screen = n > 0 && n < 32 ? given : L"1280x800";
+
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Start();
+    e2e::Qinghe app;
+    app.Start();
+    app.Click(IDC_COMMAND_REFRESH);
+    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    app.Click(IDC_COMMAN_CAPTURE);
+
+    std::vector<e2e::LogEvent> pastes;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        pastes.clear();
+        for (const auto& e : qq.Log())
+            if (e.kind == "clipboard") pastes.push_back(e);
+        return !pastes.empty();
+    })) << "nothing was pasted";
+    EXPECT_EQ(pastes[0].Field("dib"), e2e::Utf8(screen));
+}
+
+}  // namespace
