@@ -14,8 +14,8 @@
 //
 // Both objects end their process when they go out of scope, so every test
 // has a desktop of its own. fake_qq.cpp documents the scenario flags and the
-// log; a new test file goes into the qinghe_e2e list in CMakeLists.txt, and
-// run_e2e.sh runs them all (-- --gtest_filter=... for some).
+// log; every *_test.cpp beside main.cpp is built in, and run_e2e.sh runs
+// them all (-- --gtest_filter=... for some; QINGHE_E2E_DPI for another scale).
 //
 // Setup and read failures throw e2e::Failure, which GoogleTest reports as a
 // failed test. Cross-process calls are posted or sent with a timeout, so a
