@@ -12,6 +12,7 @@ using timed_wait::Sub延迟一下;
 constexpr float kStepWait = 0.3f;
 constexpr float kSendWait = 0.5f;
 constexpr int kForegroundTries = 3;     // spread over one step's wait
+constexpr float kRefrontWait = 0.05f;   // for a switch back mid-sequence
 constexpr int kMaxOwnerDepth = 16;      // owner chains are short; cycles are not
 
 bool g_capturing = false;
@@ -55,6 +56,18 @@ bool BringTargetToFront(desktop::Window target) {
     return TargetInFront(target);
 }
 
+// Something may take the front during the waits: a click on 青禾's own window
+// does, a second click on "截屏并发送" included. Take it back for the chat,
+// and give up only when Windows refuses.
+bool KeepTargetInFront(desktop::Window target) {
+    for (int attempt = 0; attempt < kForegroundTries; ++attempt) {
+        if (TargetInFront(target)) return true;
+        desktop::BringToForeground(target);
+        Sub延迟一下(kRefrontWait);
+    }
+    return TargetInFront(target);
+}
+
 // Print Screen where the system honours it; our own capture where it does not
 // (the snipping overlay takes the key, or no fresh picture arrived in time).
 void CopyScreenToClipboard() {
@@ -92,9 +105,9 @@ void CaptureAndSend() {
 
     SendChord(kVkControl, kVkV);
     Sub延迟一下(kStepWait);
-    if (!TargetInFront(target)) return ReportNoChatWindow();
+    if (!KeepTargetInFront(target)) return ReportNoChatWindow();
     SendChord(kVkLeftAlt, kVkS);
-    if (!TargetInFront(target)) return ReportNoChatWindow();
+    if (!KeepTargetInFront(target)) return ReportNoChatWindow();
     SendChord(kVkControl, kVkReturn);
     Sub延迟一下(kSendWait);
     main_window::ShowWithoutActivating();

@@ -178,10 +178,30 @@ TEST_F(CaptureSendTest, AWindowTheChatOwnsCountsAsTheChat) {
     EXPECT_TRUE(fake::State().messages.empty());
 }
 
-TEST_F(CaptureSendTest, StopsWhenTheChatLosesTheFrontAfterThePaste) {
+TEST_F(CaptureSendTest, TakesTheFrontBackWhenAClickTookItAfterThePaste) {
+    ChooseChat();
+    bool clicked = false;  // once, on 青禾's own window
+    fake::State().onEvents = [&] {
+        if (fake::State().keysReceived.size() == 4 && !clicked) {
+            fake::State().foreground = fake::kMainWindow;
+            clicked = true;
+        }
+    };
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(fake::State().keysReceived.size(), 12u);
+    EXPECT_EQ(KeysElsewhere(), 0);
+    EXPECT_TRUE(fake::State().messages.empty());
+}
+
+TEST_F(CaptureSendTest, StopsWhenTheChatCannotGetTheFrontBackAfterThePaste) {
     ChooseChat();
     fake::State().onEvents = [&] {
-        if (fake::State().keysReceived.size() == 4) fake::State().foreground = fake::kMainWindow;
+        if (fake::State().keysReceived.size() == 4) {
+            fake::State().foreground = fake::kMainWindow;
+            fake::State().foregroundRefusals = -1;
+        }
     };
 
     capture_send::Sub新版QQ聊天();
