@@ -44,7 +44,7 @@
 
 namespace {
 
-struct Spec {
+struct ScriptedWindow {
     std::wstring name, className, title;
     bool hidden = false, minimized = false, hung = false, closed = false;
     HWND hwnd = nullptr;
@@ -52,7 +52,7 @@ struct Spec {
     std::wstring status;        // what the window says it received
 };
 
-std::vector<Spec> g_specs;
+std::vector<ScriptedWindow> g_scripted;
 int g_taskbarHeight = -1;
 HANDLE g_log = INVALID_HANDLE_VALUE;
 
@@ -154,7 +154,7 @@ void ParseScenario(const std::string& text) {
         if (f[0] == "taskbar" && f.size() == 2) {
             g_taskbarHeight = std::atoi(f[1].c_str());
         } else if (f[0] == "window" && f.size() == 5) {
-            Spec s;
+            ScriptedWindow s;
             s.name = FromUtf8(f[1]);
             s.className = FromUtf8(f[2]);
             s.title = FromUtf8(Unescape(f[4]));
@@ -167,7 +167,7 @@ void ParseScenario(const std::string& text) {
                 else if (flag == "closed") s.closed = true;
                 else if (flag != "visible" && !flag.empty()) Fail("unknown flag " + flag);
             }
-            g_specs.push_back(std::move(s));
+            g_scripted.push_back(std::move(s));
         } else {
             Fail("bad scenario line: " + line);
         }
@@ -181,14 +181,14 @@ void Log(const std::string& line) {
     WriteFile(g_log, l.data(), static_cast<DWORD>(l.size()), &written, nullptr);
 }
 
-Spec* SpecOf(HWND hwnd) {
-    for (Spec& s : g_specs)
+ScriptedWindow* ScriptedOf(HWND hwnd) {
+    for (ScriptedWindow& s : g_scripted)
         if (s.hwnd == hwnd) return &s;
     return nullptr;
 }
 
 std::string NameOf(HWND hwnd) {
-    const Spec* s = SpecOf(hwnd);
+    const ScriptedWindow* s = ScriptedOf(hwnd);
     return s ? ToUtf8(s->name) : Hex(hwnd);
 }
 
@@ -222,7 +222,7 @@ void LogClipboard(HWND hwnd) {
             const int width = bih->biWidth;
             const int height = bih->biHeight < 0 ? -bih->biHeight : bih->biHeight;
             line += "\tdib=" + std::to_string(width) + "x" + std::to_string(height);
-            if (Spec* s = SpecOf(hwnd)) {
+            if (ScriptedWindow* s = ScriptedOf(hwnd)) {
                 const auto* bytes = reinterpret_cast<const BYTE*>(bih);
                 s->picture.assign(bytes, bytes + GlobalSize(h));
                 s->status = L"收到截图 " + std::to_wstring(width) + L"×" + std::to_wstring(height);
@@ -245,7 +245,7 @@ void LogClipboard(HWND hwnd) {
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    const Spec* s = SpecOf(hwnd);
+    const ScriptedWindow* s = ScriptedOf(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
     if (s && !s->status.empty()) {
@@ -295,7 +295,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Log("key\t" + NameOf(hwnd) + "\t" + kind + "\t" + vk);
             if (msg == WM_KEYDOWN && wp == 'V') LogClipboard(hwnd);
             if (msg == WM_KEYDOWN && wp == VK_RETURN) {
-                Spec* s = SpecOf(hwnd);
+                ScriptedWindow* s = ScriptedOf(hwnd);
                 if (s && !s->picture.empty() && s->status.find(L"已发送") == std::wstring::npos) {
                     s->status += L"，已发送";
                     InvalidateRect(hwnd, nullptr, TRUE);
@@ -311,7 +311,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (LOWORD(wp) != WA_INACTIVE) Log("activate\t" + NameOf(hwnd));
             break;
         case WM_SIZE:
-            if (SpecOf(hwnd)) {
+            if (ScriptedOf(hwnd)) {
                 const char* how = wp == SIZE_MINIMIZED   ? "minimized"
                                   : wp == SIZE_MAXIMIZED ? "maximized"
                                                          : "restored";
@@ -355,7 +355,7 @@ void RegisterClassOnce(const std::wstring& name) {
 
 // Creates the window on the calling thread and puts it on top of the
 // non-topmost windows, so creating bottom-first yields the scripted order.
-void CreateOnThisThread(Spec& s, int index) {
+void CreateOnThisThread(ScriptedWindow& s, int index) {
     const int offset = 40 + 24 * (index % 12);
     s.hwnd = CreateWindowExW(0, s.className.c_str(), s.title.c_str(), WS_OVERLAPPEDWINDOW, offset,
                              offset, 420, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
@@ -367,16 +367,16 @@ void CreateOnThisThread(Spec& s, int index) {
 }
 
 // Our windows as the Z-order holds them, top first.
-std::vector<const Spec*> ZOrder() {
-    std::vector<const Spec*> order;
+std::vector<const ScriptedWindow*> ZOrder() {
+    std::vector<const ScriptedWindow*> order;
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (const Spec* s = SpecOf(w)) order.push_back(s);
+        if (const ScriptedWindow* s = ScriptedOf(w)) order.push_back(s);
     return order;
 }
 
 bool InScriptedOrder() {
-    std::vector<const Spec*> scripted;
-    for (const Spec& s : g_specs) scripted.push_back(&s);
+    std::vector<const ScriptedWindow*> scripted;
+    for (const ScriptedWindow& s : g_scripted) scripted.push_back(&s);
     return ZOrder() == scripted;
 }
 
@@ -397,14 +397,14 @@ void Settle() {
 }
 
 struct HungStart {
-    Spec* spec;
+    ScriptedWindow* scripted;
     int index;
     HANDLE ready;
 };
 
 DWORD WINAPI HungThread(void* p) {
     auto* start = static_cast<HungStart*>(p);
-    CreateOnThisThread(*start->spec, start->index);
+    CreateOnThisThread(*start->scripted, start->index);
     SetEvent(start->ready);
     Sleep(INFINITE);  // never pumps again
     return 0;
@@ -425,7 +425,7 @@ HWND CreateTaskbar() {
 
 void WriteHandles(const std::wstring& path, HWND taskbar) {
     std::string out;
-    for (const Spec& s : g_specs) out += "window\t" + ToUtf8(s.name) + "\t" + Hex(s.hwnd) + "\n";
+    for (const ScriptedWindow& s : g_scripted) out += "window\t" + ToUtf8(s.name) + "\t" + Hex(s.hwnd) + "\n";
     if (taskbar) out += "taskbar\t" + Hex(taskbar) + "\n";
     if (HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr)) {
         RECT r{};
@@ -436,7 +436,7 @@ void WriteHandles(const std::wstring& path, HWND taskbar) {
     }
     out += "zorder\t";
     bool first = true;
-    for (const Spec* s : ZOrder()) {
+    for (const ScriptedWindow* s : ZOrder()) {
         if (!first) out += ',';
         out += ToUtf8(s->name);
         first = false;
@@ -469,10 +469,10 @@ int wmain(int argc, wchar_t** argv) {
                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_log == INVALID_HANDLE_VALUE) Fail("cannot open the log");
 
-    for (const Spec& s : g_specs) RegisterClassOnce(s.className);
+    for (const ScriptedWindow& s : g_scripted) RegisterClassOnce(s.className);
 
-    for (int i = 0; i < static_cast<int>(g_specs.size()); ++i)
-        if (!g_specs[i].hung) CreateOnThisThread(g_specs[i], i);
+    for (int i = 0; i < static_cast<int>(g_scripted.size()); ++i)
+        if (!g_scripted[i].hung) CreateOnThisThread(g_scripted[i], i);
     HWND taskbar = g_taskbarHeight >= 0 ? CreateTaskbar() : nullptr;
 
     // Wine raises a window when it handles the X server's news of its mapping,
@@ -480,8 +480,8 @@ int wmain(int argc, wchar_t** argv) {
     // each window to the top. A hung window is made at its turn by its own
     // thread, which never handles its news and so is never raised.
     Settle();
-    for (int i = static_cast<int>(g_specs.size()) - 1; i >= 0; --i) {
-        Spec& s = g_specs[i];
+    for (int i = static_cast<int>(g_scripted.size()) - 1; i >= 0; --i) {
+        ScriptedWindow& s = g_scripted[i];
         if (!s.hung) {
             SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             continue;
@@ -498,13 +498,13 @@ int wmain(int argc, wchar_t** argv) {
     for (int attempt = 0;; ++attempt) {
         Settle();
         if (InScriptedOrder() || attempt == 10) break;
-        for (size_t i = 0; i < g_specs.size(); ++i) {
-            if (g_specs[i].hung) continue;
-            SetWindowPos(g_specs[i].hwnd, i ? g_specs[i - 1].hwnd : HWND_TOP, 0, 0, 0, 0,
+        for (size_t i = 0; i < g_scripted.size(); ++i) {
+            if (g_scripted[i].hung) continue;
+            SetWindowPos(g_scripted[i].hwnd, i ? g_scripted[i - 1].hwnd : HWND_TOP, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
-    for (Spec& s : g_specs)
+    for (ScriptedWindow& s : g_scripted)
         if (s.closed && !s.hung) DestroyWindow(s.hwnd);
 
     WriteHandles(argv[2], taskbar);
