@@ -10,7 +10,9 @@
 # (build/bench-i686, the release toolchain with -DQINGHE_BUILD_BENCH=ON), then
 # runs them in a private X server and Wine prefix made for this and removed
 # after it, with the Wine server restarted between runs.
-# QINGHE_BENCH_KEEP=1 keeps the scratch folder with the raw samples.
+# QINGHE_BENCH_KEEP=1 keeps the scratch folder with the raw samples;
+# QINGHE_BENCH_SCREEN=WIDTHxHEIGHT asks the X server for another screen size
+# (the capture's cost grows with it); the table states the size it ran at.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,7 +67,7 @@ errors=$scratch/errors.txt
 : >"$samples"
 unset WINEPREFIX
 export WINEARCH=win32
-wine_env_start_xvfb || exit 2
+wine_env_start_xvfb ${QINGHE_BENCH_SCREEN:+"$QINGHE_BENCH_SCREEN"} || exit 2
 if ! wine_env_make_prefix "$scratch" 2>>"$errors"; then
   cat "$errors" >&2
   exit 2
@@ -137,7 +139,8 @@ sections() {
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 echo
 echo "青禾 benchmarks, $(date '+%Y-%m-%d %H:%M %Z')"
-echo "machine: $(nproc) CPUs, ${cpu:-unknown model}; $(wine --version 2>/dev/null); Xvfb 1280x800x24, 96 DPI"
+screen="$(calc %d "$(median screen.width)")x$(calc %d "$(median screen.height)")"
+echo "machine: $(nproc) CPUs, ${cpu:-unknown model}; $(wine --version 2>/dev/null); Xvfb, screen $screen, 96 DPI"
 echo "$runs runs, the Wine server restarted between them; each cell: median [min-max] over all samples;"
 echo "ratio: 青禾's median over the floor's"
 echo
@@ -191,8 +194,8 @@ for n in 10 100 1000; do
     "$(spread "refresh.bare.$n" 2)" "${r}x" ""
 done
 
-echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's first"
-echo "screen capture alone (desktop::CaptureScreenToClipboard, run by the driver); the sum of the fixed waits"
+echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's screen"
+echo "capture alone (desktop::CaptureScreenToClipboard, run by the driver, same screen); the fixed waits"
 for mode in show hide; do
   if [[ $mode == show ]]; then
     waits=1200 paste=900
@@ -205,19 +208,17 @@ for mode in show hide; do
   line "CPU over wall time, share of a core" "$(spread "capture.$mode.cpu_share" 4)" \
     "idle $(spread "capture.$mode.idle_share" 4)" "" "<= 0.02: $(verdict "$share <= 0.02")"
   line "CPU time, ms" "$(spread "capture.$mode.cpu_ms" 1)" \
-    "capture $(spread screen_capture.first.cpu_ms 1)" \
-    "$(calc %.2f "$(median "capture.$mode.cpu_ms") / $(median screen_capture.first.cpu_ms)")x" ""
+    "capture $(spread "capture.$mode.alone_cpu_ms" 1)" \
+    "$(calc %.2f "$(median "capture.$mode.cpu_ms") / $(median "capture.$mode.alone_cpu_ms")")x" ""
   over=$(calc %.1f "$(median "capture.$mode.last_key") - $waits")
   worst=$(calc %.1f "$(stats "capture.$mode.last_key" | cut -d' ' -f3) - $waits")
   line "click to last key, ms" "$(spread "capture.$mode.last_key" 1)" "waits $waits" "+$over" \
     "within 60 ms: $(verdict "$over <= 60 && $over >= -60"), worst +$worst"
   line "  of it, click to Ctrl+V, ms" "$(spread "capture.$mode.paste" 1)" "waits $paste" \
     "+$(calc %.1f "$(median "capture.$mode.paste") - $paste")" ""
+  line "screen capture alone, wall time, ms" "" "$(spread "capture.$mode.alone_wall_ms" 1)" "" \
+    "(runs between two waits, so it adds to them)"
 done
-line "screen capture alone, first, ms" "" "CPU $(spread screen_capture.first.cpu_ms 1)" "" \
-  "wall $(spread screen_capture.first.wall_ms 1)"
-line "  and again in the same process, ms" "" "CPU $(spread screen_capture.again.cpu_ms 1)" "" \
-  "wall $(spread screen_capture.again.wall_ms 1)"
 
 if awk "BEGIN { exit !($(median capture.show.fine_cpu_clock) == 1) }"; then
   echo "CPU time is Linux's run time of the Wine process's threads, in ns (Wine's GetProcessTimes of"

@@ -9,7 +9,8 @@
 //       one capture-and-send into a chat window of this process that stamps
 //       every key it receives: click to last key, and 青禾's CPU time over
 //       the run, with "截屏时隐藏" ticked when asked; and, as the floor of
-//       that CPU time, 青禾's screen capture alone (desktop_win32.cpp)
+//       that CPU time, 青禾's screen capture alone (desktop_win32.cpp) run
+//       here just before
 //
 // Prints one "name value" line per figure (milliseconds, KiB or a share of one
 // core) for bench/run.sh to gather.
@@ -210,21 +211,25 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 bool MessageBoxShown(DWORD processId) { return bench::VisibleWindowOf(processId, L"#32770"); }
 
 // The one piece of real work in a capture-and-send, alone: 青禾's own screen
-// capture to the clipboard, run here. The first in a process costs about
-// twice what the next ones do, and 青禾 here makes only a first.
-void MeasureScreenCapture() {
+// capture to the clipboard, run here with the same windows on the screen as
+// when 青禾 makes its own.
+void MeasureScreenCapture(const char* mode) {
+    char cpuName[64], wallName[64];
+    std::snprintf(cpuName, sizeof cpuName, "capture.%s.alone_cpu_ms", mode);
+    std::snprintf(wallName, sizeof wallName, "capture.%s.alone_wall_ms", mode);
     for (int turn = 0; turn < 3; ++turn) {
         const double start = bench::Now(), cpu = bench::ThisThreadCpuSeconds();
         desktop::CaptureScreenToClipboard();
-        const double cpuMs = (bench::ThisThreadCpuSeconds() - cpu) * 1e3;
-        const double wallMs = (bench::Now() - start) * 1e3;
-        bench::Report(turn == 0 ? "screen_capture.first.cpu_ms" : "screen_capture.again.cpu_ms", cpuMs);
-        bench::Report(turn == 0 ? "screen_capture.first.wall_ms" : "screen_capture.again.wall_ms", wallMs);
+        bench::Report(cpuName, (bench::ThisThreadCpuSeconds() - cpu) * 1e3);
+        bench::Report(wallName, (bench::Now() - start) * 1e3);
     }
 }
 
 int Capture(const std::wstring& qinghe, bool hide) {
-    if (!hide) MeasureScreenCapture();
+    const char* mode = hide ? "hide" : "show";
+    // What every capture has to copy.
+    bench::Report("screen.width", GetSystemMetrics(SM_CXSCREEN));
+    bench::Report("screen.height", GetSystemMetrics(SM_CYSCREEN));
     StampingChat chat;
     chat.Start();
     bench::Child app;
@@ -243,6 +248,7 @@ int Capture(const std::wstring& qinghe, bool hide) {
         Sleep(5);
     }
     if (hide) Send(GetDlgItem(main, IDC_CHECK_HIDE), BM_SETCHECK, BST_CHECKED, 0);
+    MeasureScreenCapture(mode);
     Sleep(300);
 
     // What this driver looks at every millisecond while 青禾 works. The floor
@@ -292,7 +298,6 @@ int Capture(const std::wstring& qinghe, bool hide) {
     const double cpu = cpuClock.Seconds() - cpuBefore;
     if (chat.Count() - keysBefore < 12) bench::Fail("the chat window got fewer than 12 keys");
 
-    const char* mode = hide ? "hide" : "show";
     const auto report = [mode](const char* figure, double value) {
         char name[64];
         std::snprintf(name, sizeof name, "capture.%s.%s", mode, figure);

@@ -93,7 +93,9 @@ void MeasureApp(const std::wstring& qinghe, const char* name) {
         bench::Report(name, (bench::Now() - click) * 1e3);
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-        while (IsWindow(box)) Sleep(1);
+        for (const double due = bench::Now() + 5; IsWindow(box); Sleep(1)) {
+            if (bench::Now() > due) bench::Fail("青禾's message box did not close");
+        }
     }
 }
 
