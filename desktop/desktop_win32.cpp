@@ -1,7 +1,5 @@
-// The desktop services on user32, gdi32 and shell32.
+// The desktop services on user32, gdi32, advapi32 and shell32.
 #include <windows.h>
-
-#include <shellapi.h>
 
 #include <cmath>
 
@@ -160,27 +158,34 @@ void CaptureScreenToClipboard() {
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
-    const DWORD stride = ((width * 3u) + 3u) & ~3u;
-    header.biSizeImage = stride * height;
+    header.biSizeImage = (((width * 3u) + 3u) & ~3u) * height;
 
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(header) + header.biSizeImage);
-    if (!memory) return;
-    auto* dib = static_cast<BYTE*>(GlobalLock(memory));
-    CopyMemory(dib, &header, sizeof(header));
-
+    // Straight from the screen into a DIB section: one copy fewer, and no
+    // format conversion, than a compatible bitmap read back with GetDIBits.
     // CAPTUREBLT takes layered windows too, as Print Screen does.
+    void* pixels = nullptr;
     HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
+                                      DIB_RGB_COLORS, &pixels, nullptr, 0);
     HDC memoryDc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ previous = SelectObject(memoryDc, bitmap);
-    BitBlt(memoryDc, 0, 0, width, height, screen, 0, 0, SRCCOPY | CAPTUREBLT);
+    const bool copied =
+        bitmap && BitBlt(memoryDc, 0, 0, width, height, screen, 0, 0, SRCCOPY | CAPTUREBLT);
     SelectObject(memoryDc, previous);
-    GetDIBits(memoryDc, bitmap, 0, height, dib + sizeof(header),
-              reinterpret_cast<BITMAPINFO*>(dib), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
     DeleteDC(memoryDc);
     ReleaseDC(nullptr, screen);
-    GlobalUnlock(memory);
+
+    GdiFlush();
+    HGLOBAL memory =
+        copied ? GlobalAlloc(GMEM_MOVEABLE, sizeof(header) + header.biSizeImage) : nullptr;
+    if (memory) {
+        auto* dib = static_cast<BYTE*>(GlobalLock(memory));
+        CopyMemory(dib, &header, sizeof(header));
+        CopyMemory(dib + sizeof(header), pixels, header.biSizeImage);
+        GlobalUnlock(memory);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (!memory) return;
 
     if (!OpenClipboardRetrying()) {
         GlobalFree(memory);
@@ -223,9 +228,16 @@ bool PrintScreenOpensSnipping() {
 
 void OpenLink(std::wstring_view url) {
     // The shell opens the link in the default browser; nothing is parsed by a
-    // command processor, and no console window flashes up.
+    // command processor, and no console window flashes up. shell32 is loaded
+    // only now: linked at start it costs every run most of a megabyte. It is a
+    // known DLL, so it always comes from the system folder.
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static HMODULE shell32 = LoadLibraryW(L"shell32.dll");
+    const auto shellExecute = reinterpret_cast<ShellExecuteFn>(
+        reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")));
+    if (!shellExecute) return;
     const std::wstring terminated(url);
-    ShellExecuteW(nullptr, L"open", terminated.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    shellExecute(nullptr, L"open", terminated.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void ShowMessage(Window owner, std::wstring_view text, std::wstring_view title) {

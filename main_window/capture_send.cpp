@@ -70,14 +70,23 @@ bool KeepTargetInFront(desktop::Window target) {
 
 // Print Screen where the system honours it; our own capture where it does not
 // (the snipping overlay takes the key, or no fresh picture arrived in time).
-void CopyScreenToClipboard() {
+// Returns when the wait after the key ended, so that the time our own capture
+// takes (a large screen takes a tenth of a second) comes out of the next wait.
+double CopyScreenToClipboard() {
     const std::uint32_t sequenceBefore = desktop::ClipboardSequence();
     if (!desktop::PrintScreenOpensSnipping()) desktop::PressKey(kVkSnapshot);
     desktop::ProcessPendingEvents();
     Sub延迟一下(kStepWait);
+    const double waited = desktop::Now();
     if (desktop::ClipboardSequence() == sequenceBefore || !desktop::ClipboardHasBitmap()) {
         desktop::CaptureScreenToClipboard();
     }
+    return waited;
+}
+
+float TimeLeftOf(float wait, double since) {
+    const double left = wait - (desktop::Now() - since);
+    return left > 0 ? static_cast<float>(left) : 0.0f;
 }
 
 void ReportNoChatWindow() {
@@ -91,12 +100,12 @@ void CaptureAndSend() {
         main_window::Hide();
         Sub延迟一下(kStepWait);
     }
-    CopyScreenToClipboard();
+    const double screenshotWaitEnded = CopyScreenToClipboard();
 
     // Read the selection only now: a pick made during the waits counts.
     desktop::Window target = 0;
     if (main_window::EntryCount() > 0) {
-        Sub延迟一下(kStepWait);
+        Sub延迟一下(TimeLeftOf(kStepWait, screenshotWaitEnded));
         target = main_window::SelectedChatWindow();
     }
     if (target == 0 || !IsStillAChatWindow(target) || !BringTargetToFront(target)) {

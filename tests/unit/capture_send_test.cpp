@@ -222,6 +222,18 @@ TEST_F(CaptureSendTest, CapturesTheScreenItselfWhenNoPictureArrives) {
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 }
 
+TEST_F(CaptureSendTest, OurOwnCaptureTimeComesOutOfTheNextWait) {
+    ChooseChat();
+    fake::State().printScreenFillsClipboard = false;
+    fake::State().captureSeconds = 0.1;
+    const double start = fake::State().clock;
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(Log(log().begin() + 3, log().begin() + 5), (Log{L"capture screen", L"wait 0.20"}));
+    EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01) << "as long as with Print Screen";
+}
+
 TEST_F(CaptureSendTest, LeavesPrintScreenAloneWhenItOpensTheSnippingTool) {
     ChooseChat();
     fake::State().printScreenOpensSnipping = true;

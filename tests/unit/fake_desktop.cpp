@@ -144,6 +144,7 @@ bool ClipboardHasBitmap() { return g_desktop.clipboardHasBitmap; }
 
 void CaptureScreenToClipboard() {
     fake::Log(L"capture screen");
+    g_desktop.clock += g_desktop.captureSeconds;
     ++g_desktop.clipboardSequence;
     g_desktop.clipboardHasBitmap = true;
 }

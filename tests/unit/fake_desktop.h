@@ -38,6 +38,7 @@ struct Desktop {
     std::uint32_t clipboardSequence = 1;
     bool clipboardHasBitmap = false;
     std::wstring clipboardText;
+    double captureSeconds = 0;    // how long our own screen capture takes
 
     double clock = 5000.0;
     int waits = 0;                // calls of WaitForEvents
