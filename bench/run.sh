@@ -217,7 +217,7 @@ for mode in show hide; do
   line "  of it, click to Ctrl+V, ms" "$(spread "capture.$mode.paste" 1)" "waits $paste" \
     "+$(calc %.1f "$(median "capture.$mode.paste") - $paste")" ""
   line "screen capture alone, wall time, ms" "" "$(spread "capture.$mode.alone_wall_ms" 1)" "" \
-    "(runs between two waits, so it adds to them)"
+    "(its time comes out of the wait after it)"
 done
 
 if awk "BEGIN { exit !($(median capture.show.fine_cpu_clock) == 1) }"; then
