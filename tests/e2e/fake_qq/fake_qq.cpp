@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fake_desktop_text.h"
+
 namespace {
 
 struct ScriptedWindow {
@@ -56,54 +58,10 @@ std::vector<ScriptedWindow> g_scripted;
 int g_taskbarHeight = -1;
 HANDLE g_log = INVALID_HANDLE_VALUE;
 
-std::wstring FromUtf8(const std::string& s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
-std::string ToUtf8(const std::wstring& w) {
-    if (w.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string s(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-    return s;
-}
-
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        switch (s[++i]) {
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            default: out += s[i]; break;
-        }
-    }
-    return out;
-}
-
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c; break;
-        }
-    }
-    return out;
-}
+using fake_desktop_text::Escape;
+using fake_desktop_text::Unescape;
+using fake_desktop_text::Utf8;
+using fake_desktop_text::Wide;
 
 std::string Hex(const void* p) {
     char buf[32];
@@ -155,9 +113,9 @@ void ParseScenario(const std::string& text) {
             g_taskbarHeight = std::atoi(f[1].c_str());
         } else if (f[0] == "window" && f.size() == 5) {
             ScriptedWindow s;
-            s.name = FromUtf8(f[1]);
-            s.className = FromUtf8(f[2]);
-            s.title = FromUtf8(Unescape(f[4]));
+            s.name = Wide(f[1]);
+            s.className = Wide(f[2]);
+            s.title = Wide(Unescape(f[4]));
             std::string flags = f[3] + ",";
             for (size_t a = 0, b; (b = flags.find(',', a)) != std::string::npos; a = b + 1) {
                 std::string flag = flags.substr(a, b - a);
@@ -189,7 +147,7 @@ ScriptedWindow* ScriptedOf(HWND hwnd) {
 
 std::string NameOf(HWND hwnd) {
     const ScriptedWindow* s = ScriptedOf(hwnd);
-    return s ? ToUtf8(s->name) : Hex(hwnd);
+    return s ? Utf8(s->name) : Hex(hwnd);
 }
 
 // Where the pixels of a packed DIB start: after the header, the three masks
@@ -233,7 +191,7 @@ void LogClipboard(HWND hwnd) {
     }
     if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
         if (auto* text = static_cast<const wchar_t*>(GlobalLock(h))) {
-            line += "\ttext=" + Escape(ToUtf8(text));
+            line += "\ttext=" + Escape(Utf8(text));
             GlobalUnlock(h);
         }
     }
@@ -350,7 +308,7 @@ void RegisterClassOnce(const std::wstring& name) {
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = name.c_str();
-    if (!RegisterClassExW(&wc)) Fail("RegisterClassEx failed for " + ToUtf8(name));
+    if (!RegisterClassExW(&wc)) Fail("RegisterClassEx failed for " + Utf8(name));
 }
 
 // Creates the window on the calling thread and puts it on top of the
@@ -360,7 +318,7 @@ void CreateOnThisThread(ScriptedWindow& s, int index) {
     s.hwnd = CreateWindowExW(0, s.className.c_str(), s.title.c_str(), WS_OVERLAPPEDWINDOW, offset,
                              offset, 420, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
                              nullptr);
-    if (!s.hwnd) Fail("CreateWindowEx failed for " + ToUtf8(s.name));
+    if (!s.hwnd) Fail("CreateWindowEx failed for " + Utf8(s.name));
     if (s.minimized) ShowWindow(s.hwnd, SW_SHOWMINNOACTIVE);
     else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
     SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -425,7 +383,7 @@ HWND CreateTaskbar() {
 
 void WriteHandles(const std::wstring& path, HWND taskbar) {
     std::string out;
-    for (const ScriptedWindow& s : g_scripted) out += "window\t" + ToUtf8(s.name) + "\t" + Hex(s.hwnd) + "\n";
+    for (const ScriptedWindow& s : g_scripted) out += "window\t" + Utf8(s.name) + "\t" + Hex(s.hwnd) + "\n";
     if (taskbar) out += "taskbar\t" + Hex(taskbar) + "\n";
     if (HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr)) {
         RECT r{};
@@ -438,19 +396,19 @@ void WriteHandles(const std::wstring& path, HWND taskbar) {
     bool first = true;
     for (const ScriptedWindow* s : ZOrder()) {
         if (!first) out += ',';
-        out += ToUtf8(s->name);
+        out += Utf8(s->name);
         first = false;
     }
     out += "\nready\n";
 
     const std::wstring temp = path + L".tmp";
     HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) Fail("cannot write " + ToUtf8(temp));
+    if (f == INVALID_HANDLE_VALUE) Fail("cannot write " + Utf8(temp));
     DWORD written = 0;
     WriteFile(f, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
     CloseHandle(f);
     if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        Fail("cannot rename " + ToUtf8(temp));
+        Fail("cannot rename " + Utf8(temp));
 }
 
 }  // namespace

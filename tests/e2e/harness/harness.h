@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fake_desktop_text.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -54,8 +56,8 @@ struct Config {
 const Config& GetConfig();
 void SetConfig(Config config);
 
-std::string Utf8(const std::wstring& text);
-std::wstring Wide(const std::string& utf8);
+using fake_desktop_text::Utf8;
+using fake_desktop_text::Wide;
 // A Linux path (/…) as Wine programs name it (Z:\…); Windows paths unchanged.
 std::wstring WindowsPath(const std::wstring& path);
 
