@@ -108,12 +108,16 @@ void CaptureAndSend() {
         Sub延迟一下(TimeLeftOf(kStepWait, screenshotWaitEnded));
         target = main_window::SelectedChatWindow();
     }
+    // Closing 青禾 during the waits calls the sending off.
+    if (!main_window::IsOpen()) return;
     if (target == 0 || !IsStillAChatWindow(target) || !BringTargetToFront(target)) {
         return ReportNoChatWindow();
     }
 
+    if (!main_window::IsOpen()) return;
     SendChord(kVkControl, kVkV);
     Sub延迟一下(kStepWait);
+    if (!main_window::IsOpen()) return;
     if (!KeepTargetInFront(target)) return ReportNoChatWindow();
     SendChord(kVkLeftAlt, kVkS);
     if (!KeepTargetInFront(target)) return ReportNoChatWindow();

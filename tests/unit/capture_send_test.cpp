@@ -275,6 +275,22 @@ TEST_F(CaptureSendTest, AClickDuringARunIsIgnored) {
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 }
 
+TEST_F(CaptureSendTest, ClosingTheWindowDuringTheWaitsCallsTheSendingOff) {
+    // Closed while the screenshot is taken, or while the paste settles.
+    for (const size_t keysWhenClosed : {0u, 4u}) {
+        SetUp();
+        ChooseChat();
+        fake::State().onEvents = [&] {
+            if (fake::State().keysReceived.size() == keysWhenClosed) fake::Form().open = false;
+        };
+
+        capture_send::Sub新版QQ聊天();
+
+        EXPECT_EQ(fake::State().keysReceived.size(), keysWhenClosed);
+        EXPECT_TRUE(fake::State().messages.empty()) << "nothing pops up after the window closed";
+    }
+}
+
 TEST_F(CaptureSendTest, APickDuringTheWaitsCounts) {
     fake::Form().entries = {{L"卖家小王", chat}, {texts::kPromptEntry, 0}};
     fake::Form().selected = 1;

@@ -15,7 +15,7 @@ MainWindow& Form() {
 namespace main_window {
 
 bool Open() { return true; }
-bool IsOpen() { return true; }
+bool IsOpen() { return fake::Form().open; }
 desktop::Window Handle() { return fake::kMainWindow; }
 bool HideWhileCapturing() { return fake::Form().hideWhileCapturing; }
 int EntryCount() { return static_cast<int>(fake::Form().entries.size()); }

@@ -12,6 +12,7 @@ struct MainWindow {
     std::vector<chat_list::Entry> entries;
     int selected = -1;
     bool visible = true;
+    bool open = true;
 };
 
 MainWindow& Form();
