@@ -15,8 +15,9 @@ demo=
 
 case "$(uname -s)" in
 MINGW* | MSYS* | CYGWIN*)
-  cmake --preset mingw-i686 >/dev/null && cmake --build --preset mingw-i686
-  exec "build/mingw-i686/青禾.exe"
+  # MSYS2's own MinGW compiler; the presets' toolchain files are for Linux.
+  cmake -S . -B build/windows -G Ninja >/dev/null && cmake --build build/windows
+  exec "build/windows/青禾.exe"
   ;;
 esac
 
