@@ -41,7 +41,21 @@ std::vector<std::string> Lines(const std::string& text) {
 
 using fake_desktop_text::Escape;
 
-// Reads a file another process may still be writing.
+HWND ParseHwnd(const std::string& s) {
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoul(s, nullptr, 16)));
+}
+
+std::wstring Quote(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    for (wchar_t c : arg) {
+        if (c == L'"') out += L'\\';
+        out += c;
+    }
+    return out + L"\"";
+}
+
+}  // namespace
+
 std::optional<std::string> ReadShared(const std::wstring& path) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -62,21 +76,6 @@ void WriteWhole(const std::wstring& path, const std::string& data) {
     WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
     CloseHandle(f);
 }
-
-HWND ParseHwnd(const std::string& s) {
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoul(s, nullptr, 16)));
-}
-
-std::wstring Quote(const std::wstring& arg) {
-    std::wstring out = L"\"";
-    for (wchar_t c : arg) {
-        if (c == L'"') out += L'\\';
-        out += c;
-    }
-    return out + L"\"";
-}
-
-}  // namespace
 
 const Config& GetConfig() { return g_config; }
 void SetConfig(Config config) { g_config = std::move(config); }

@@ -61,6 +61,11 @@ using fake_desktop_text::Wide;
 // A Linux path (/…) as Wine programs name it (Z:\…); Windows paths unchanged.
 std::wstring WindowsPath(const std::wstring& path);
 
+// A file another process may still be writing, whole; none when it is not there.
+std::optional<std::string> ReadShared(const std::wstring& path);
+// Replaces a file's contents; throws Failure when it cannot be written.
+void WriteWhole(const std::wstring& path, const std::string& data);
+
 // Polls every 10 ms until pred holds or the time is up; returns its last value.
 bool WaitUntil(const std::function<bool()>& pred, Ms timeout = kTimeout);
 

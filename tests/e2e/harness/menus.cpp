@@ -30,27 +30,6 @@ bool OpenClipboardRetrying() {
     return false;
 }
 
-std::optional<std::string> ReadFileShared(const std::wstring& path) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string out;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
-    CloseHandle(f);
-    return out;
-}
-
-void WriteFileWhole(const std::wstring& path, const std::string& data) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) throw Failure("cannot write " + Utf8(path));
-    DWORD written = 0;
-    WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-    CloseHandle(f);
-}
-
 // Where a Windows path lies on the Unix side: only Wine can tell.
 std::string UnixPath(const std::wstring& windowsPath) {
     using ToUnix = char*(CDECL*)(const wchar_t*);
@@ -169,14 +148,14 @@ BrowserStandIn::BrowserStandIn() {
     script_ = base + L".sh";
     log_ = base + L".log";
     DeleteFileW(log_.c_str());
-    WriteFileWhole(log_, "");
+    WriteWhole(log_, "");
     const std::string unixLog = UnixPath(log_), unixScript = UnixPath(script_);
     // winebrowser splits its setting at commas and each piece like a command
     // line; the script quotes the log's path.
     if ((unixScript + unixLog).find_first_of(",\"'") != std::string::npos)
         throw Failure("the work folder's path cannot go into the browser stand-in");
     // One line a run: the number of arguments, then each one after a tab.
-    WriteFileWhole(script_, "printf '%s' \"$#\" >>'" + unixLog + "'\n" +
+    WriteWhole(script_, "printf '%s' \"$#\" >>'" + unixLog + "'\n" +
                                 "printf '\\t%s' \"$@\" >>'" + unixLog + "'\n" +
                                 "printf '\\n' >>'" + unixLog + "'\n");
 
@@ -213,7 +192,7 @@ BrowserStandIn::~BrowserStandIn() {
 
 std::vector<std::vector<std::wstring>> BrowserStandIn::Calls() const {
     std::vector<std::vector<std::wstring>> calls;
-    const std::string log = ReadFileShared(log_).value_or("");
+    const std::string log = ReadShared(log_).value_or("");
     size_t start = 0;
     // Only whole lines: the script may be writing the last one.
     for (size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
