@@ -11,10 +11,6 @@
 #include "main_window/main_window.h"
 #include "resources/resource_ids.h"
 
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
-
 namespace intro_window {
 namespace {
 
