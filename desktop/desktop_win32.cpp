@@ -5,15 +5,13 @@
 
 #include "desktop/desktop.h"
 #include "desktop/message_loop_win32.h"
+#include "desktop/title_text.h"
 
 namespace desktop {
 namespace {
 
 HWND Hwnd(Window window) { return reinterpret_cast<HWND>(window); }
 Window FromHwnd(HWND hwnd) { return reinterpret_cast<Window>(hwnd); }
-
-// A title read waits at most this long for a window whose thread is busy.
-constexpr UINT kTitleTimeoutMs = 200;
 
 // A little longer than the system's foreground-lock timeout guard needs.
 constexpr int kForegroundPollMs = 50;
@@ -54,18 +52,14 @@ std::wstring ClassName(Window window) {
 }
 
 std::wstring WindowTitle(Window window) {
-    // A fresh buffer for every read: a window that closed meanwhile reads as
-    // empty, never as the previous window's title. The timeout keeps a hung
-    // window from freezing the program.
-    wchar_t buffer[kTextBufferSize] = {};
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(Hwnd(window), WM_GETTEXT, kTextBufferSize,
-                             reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                             kTitleTimeoutMs, &copied)) {
-        return {};
-    }
-    buffer[kMaxTextLength] = L'\0';
-    return std::wstring(buffer);  // up to the first NUL
+    // The caption the system stores for the window, the text the taskbar
+    // shows: read without sending the window a message, so a busy or hung QQ
+    // can neither hold the program up nor read as empty. A fresh buffer every
+    // time: a window that closed meanwhile reads as empty, never as the
+    // previous window's title.
+    wchar_t buffer[kTextBufferSize + 1] = {};
+    const int length = InternalGetWindowText(Hwnd(window), buffer, kTextBufferSize + 1);
+    return TitleFromRead(std::wstring_view(buffer, length > 0 ? static_cast<size_t>(length) : 0));
 }
 
 Rect WindowRect(Window window) {

@@ -125,10 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
               {"decoy_bottom", L"Chrome_WidgetWin_1", L"张三"}},
              {"alice"},
              Outcome::kOneChat},
-        Case{"hung_window_skipped",
+        // A chat whose thread stopped answering is listed by the caption
+        // Windows keeps for it, at once.
+        Case{"hung_window_listed_by_its_caption",
              {{"hung", nullptr, L"卡住的窗口", "visible,hung"}, {"alice", nullptr, L"张三"}},
-             {"alice"},
-             Outcome::kOneChat},
+             {"alice", "hung"},
+             Outcome::kSeveral},
         Case{"several_in_reverse_z_order",
              {{"a", nullptr, L"甲"},
               {"decoy", L"Notepad", L"乙"},

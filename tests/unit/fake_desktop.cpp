@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "desktop/title_text.h"
+
 namespace fake {
 namespace {
 
@@ -86,7 +88,7 @@ std::wstring ClassName(Window window) {
 
 std::wstring WindowTitle(Window window) {
     const fake::Window* w = fake::Find(window);
-    return w ? w->title.substr(0, kMaxTextLength) : std::wstring();
+    return w ? TitleFromRead(w->title) : std::wstring();
 }
 
 Rect WindowRect(Window window) {

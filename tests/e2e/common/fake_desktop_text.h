@@ -9,6 +9,9 @@
 
 namespace fake_desktop_text {
 
+// Posted to a fake window: its thread is busy for wParam milliseconds.
+inline constexpr UINT kBusyMessage = WM_APP + 1;
+
 inline std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};
     const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr,

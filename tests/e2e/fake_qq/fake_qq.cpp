@@ -27,10 +27,13 @@
 //             (at every key-down of V: what a paste would find)
 //   activate  NAME
 //   size      NAME  restored|minimized|maximized
+//   busy      NAME  MILLISECONDS                 (as a busy spell starts)
 // A window shows what reached it, for a person trying the demo: the picture
 // found at the paste, scaled to fit, under "收到截图 W×H", and "已发送" once
 // Enter came.
-// A window posted WM_CLOSE closes. The program ends with the process that
+// A window posted WM_CLOSE closes. A window posted kBusyMessage (WM_APP + 1,
+// wParam the milliseconds) keeps its thread busy that long, answering
+// nothing, as QQ's one thread does while it loads a history or a file. The program ends with the process that
 // started it, so a driver that dies leaves no desktop behind; started from a
 // shell (no Windows parent) it runs until killed.
 #include <windows.h>
@@ -264,6 +267,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_PAINT:
             Paint(hwnd);
+            return 0;
+        case fake_desktop_text::kBusyMessage:
+            Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(wp));
+            Sleep(static_cast<DWORD>(wp));
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wp) != WA_INACTIVE) Log("activate\t" + NameOf(hwnd));

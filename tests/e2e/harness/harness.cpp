@@ -226,6 +226,19 @@ void FakeQQ::Close(const std::string& name) {
         throw Failure("fake window " + name + " did not close");
 }
 
+void FakeQQ::Busy(const std::string& name, Ms period) {
+    const size_t before = Log().size();
+    PostMessageW(Hwnd(name), fake_desktop_text::kBusyMessage, static_cast<WPARAM>(period.count()), 0);
+    // Its log line is written as the busy spell starts.
+    if (!WaitUntil([&] {
+            const auto log = Log();
+            for (size_t i = before; i < log.size(); ++i)
+                if (log[i].kind == "busy") return true;
+            return false;
+        }))
+        throw Failure("fake window " + name + " did not turn busy");
+}
+
 std::vector<LogEvent> FakeQQ::Log() const {
     std::vector<LogEvent> events;
     auto text = ReadShared(base_ + L".log");

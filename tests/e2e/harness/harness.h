@@ -137,6 +137,9 @@ public:
 
     // Posts WM_CLOSE and waits until the window is gone.
     void Close(const std::string& name);
+    // The thread of the named window (all but hung ones share one) stops
+    // answering for that long, from the moment this returns.
+    void Busy(const std::string& name, Ms period);
 
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.
