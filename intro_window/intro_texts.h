@@ -30,6 +30,12 @@ inline constexpr wchar_t kMenuM3[] = L"||";
 inline constexpr auto kMenuM2 = JoinLiterals(L"【加入软件交流QQ群(群号", kGroupNumber, L")】");
 
 inline constexpr wchar_t kCopiedMessage[] = L"你已经成功复制了软件介绍内容，可以发送给你的朋友了。";
+// When another program keeps the clipboard and nothing could be copied.
+inline constexpr wchar_t kCopyFailedMessage[] =
+    L"复制失败：剪贴板正被其他程序占用，请稍后再点一次。";
+inline constexpr wchar_t kLinkNotCopiedMessage[] =
+    L"软件已经帮你打开了添加连接，但没能把链接复制到剪贴板（剪贴板正被其他程序占用）。"
+    L"如果未自动打开，请稍后再点一次。";
 inline constexpr wchar_t kLinkOpenedMessage[] =
     L"软件已经帮你打开了添加连接，如果未自动打开，请你打开浏览器，在地址栏中使用“Ctrl+V粘贴”功能粘贴链接，然后回车即可。";
 

@@ -36,6 +36,13 @@ inline constexpr wchar_t kCannotReachChatMessage[] =
     L"\r\n"
     L"但是系系统已经进行了文字复制或屏幕截图，\r\n"
     L"可以先手动粘贴再去“刷新”";
+// When the fresh screenshot is not on the clipboard at the paste (another
+// program held the clipboard, or copied something meanwhile): nothing is sent.
+inline constexpr wchar_t kScreenshotNotOnClipboardMessage[] =
+    L"截图没能放到剪贴板上（剪贴板可能正被其他程序占用，或在截图后又复制了别的内容），\r\n"
+    L"这次没有向聊天窗口发送任何内容。\r\n"
+    L"\r\n"
+    L"请稍后再点击“截屏并发送”。";
 
 // Help messages.
 inline constexpr wchar_t kFreeSoftwareTitle[] = L"免费软件";
