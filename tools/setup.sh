@@ -15,7 +15,7 @@ packages=(
   cmake ninja-build g++ libgtest-dev googletest
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine32:i386 wine64
-  xvfb fonts-wqy-microhei locales
+  xvfb x11-xserver-utils fonts-wqy-microhei locales
 )
 
 # wine32 lives in the i386 archive.

@@ -10,7 +10,9 @@
 #
 # Environment: QINGHE_E2E_TIMEOUT (seconds, default 600) ends a run that hangs;
 # QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_SCREEN (WIDTHxHEIGHT,
-# default 1280x800) the virtual screen's size; QINGHE_E2E_KEEP=1 keeps the
+# default 1280x800) the virtual screen's size; QINGHE_E2E_MONITORS (WxH+X+Y,...,
+# the primary first; see wine_env_start_xvfb_monitors) several monitors instead
+# of one screen; QINGHE_E2E_KEEP=1 keeps the
 # scratch folder (prefix, scenario and key log files) for a look afterwards.
 set -uo pipefail
 
@@ -54,7 +56,11 @@ trap 'exit 130' INT TERM
 # Our own prefix always, never the user's; the tested programs are 32-bit.
 unset WINEPREFIX
 export WINEARCH=win32
-wine_env_start_xvfb "${QINGHE_E2E_SCREEN:-}" || exit 2
+if [[ -n ${QINGHE_E2E_MONITORS:-} ]]; then
+  wine_env_start_xvfb_monitors "$QINGHE_E2E_MONITORS" || exit 2
+else
+  wine_env_start_xvfb "${QINGHE_E2E_SCREEN:-}" || exit 2
+fi
 wine_env_make_prefix "$scratch" "${QINGHE_E2E_DPI:-}" || exit 2
 mkdir -p "$scratch/work"
 
