@@ -28,36 +28,46 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
-// Window lookup. Reads never block on a hung window and never return stale
-// text: a window that is gone, hung or slow reads as empty.
+// Window lookup. Reads never wait on another program's thread and never
+// return stale text: a window that is gone reads as empty.
 Window FirstWindowOfClass(std::wstring_view className);
 Window NextWindow(Window window);        // below it in Z-order, any class; 0 after the last
 std::wstring ClassName(Window window);
-std::wstring WindowTitle(Window window);  // at most kMaxTextLength characters
+std::wstring WindowTitle(Window window);  // the stored caption, at most kMaxTextLength characters
 Rect WindowRect(Window window);           // in pixels; all zero when it fails
 bool WindowExists(Window window);
-Window Owner(Window window);              // 0 when unowned
 
 // The screen, in pixels of the primary display.
 Size ScreenSize();
 Rect WorkArea();
 
-// Placement and activation.
+// Whether another program's thread answers, asked without waiting for it:
+// AskForAnswer sends the window a message that costs nothing, and
+// HasAnswered turns true once its thread has handled it and the program has
+// handled its own events since. A thread that is busy or hung stays silent.
+void AskForAnswer(Window window);
+bool HasAnswered(Window window);
+
+// Placement and activation. None of these waits on the window's thread.
 void KeepOnTop(Window window);
-void Restore(Window window);              // SW_RESTORE
+void Restore(Window window);              // a minimized or hidden window, asynchronously
 void BringToForeground(Window window);    // one attempt, with the usual fallbacks
 Window ForegroundWindow();
 
-// Synthesized input.
-void PressKey(std::uint8_t virtualKey);   // a single key-down, no key-up
+// Synthesized input: one batch of key events, delivered in order.
 void SendKeys(const KeyEvent (&events)[4]);
 
-// The clipboard.
+// The clipboard. Both writers open it as the owner window's, and keep trying
+// (handling the program's events) until the deadline, a Now() time, while
+// another program holds it.
 std::uint32_t ClipboardSequence();
 bool ClipboardHasBitmap();
-void CaptureScreenToClipboard();          // the whole primary screen as CF_DIB
-void CopyTextToClipboard(std::wstring_view text);
-bool PrintScreenOpensSnipping();
+// The whole virtual screen, every monitor, as one bitmap. Returns the
+// clipboard's sequence number that the picture produced, or 0 when it could
+// not be put there by the deadline.
+std::uint32_t CaptureScreenToClipboard(Window owner, double deadline);
+// True once the text is on the clipboard.
+bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline);
 
 // Processes.
 void OpenLink(std::wstring_view url);

@@ -1,4 +1,5 @@
-// The desktop services on user32, gdi32, advapi32 and shell32.
+// The desktop services on user32 and shell32; the clipboard and the screenshot
+// are in clipboard_win32.cpp.
 #include <windows.h>
 
 #include <cmath>
@@ -16,24 +17,23 @@ Window FromHwnd(HWND hwnd) { return reinterpret_cast<Window>(hwnd); }
 // A little longer than the system's foreground-lock timeout guard needs.
 constexpr int kForegroundPollMs = 50;
 
-bool OpenClipboardRetrying() {
-    // Another program may hold the clipboard for a moment.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (OpenClipboard(nullptr)) return true;
-        Sleep(10);
-    }
-    return false;
+// Long enough for a thread that answers at all; the fallbacks that share
+// input with the thread in front are tried only with one that does.
+constexpr UINT kAnswerTimeoutMs = 100;
+
+// The window whose thread was asked last, and whether it has answered.
+HWND g_asked = nullptr;
+bool g_answered = false;
+
+void CALLBACK Answered(HWND window, UINT, ULONG_PTR, LRESULT) {
+    if (window == g_asked) g_answered = true;
 }
 
-bool SetClipboardMemory(UINT format, const void* data, SIZE_T size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!memory) return false;
-    void* target = GlobalLock(memory);
-    CopyMemory(target, data, size);
-    GlobalUnlock(memory);
-    if (SetClipboardData(format, memory)) return true;
-    GlobalFree(memory);
-    return false;
+bool ThreadAnswers(HWND window) {
+    DWORD_PTR result = 0;
+    return !IsHungAppWindow(window) &&
+           SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                               kAnswerTimeoutMs, &result);
 }
 
 }  // namespace
@@ -70,8 +70,6 @@ Rect WindowRect(Window window) {
 
 bool WindowExists(Window window) { return window && IsWindow(Hwnd(window)); }
 
-Window Owner(Window window) { return FromHwnd(GetWindow(Hwnd(window), GW_OWNER)); }
-
 Size ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 Rect WorkArea() {
@@ -80,34 +78,49 @@ Rect WorkArea() {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
+void AskForAnswer(Window window) {
+    g_asked = Hwnd(window);
+    g_answered = false;
+    // The answer comes back as a callback while the program handles its
+    // events; nothing waits for it.
+    if (!IsHungAppWindow(g_asked)) SendMessageCallbackW(g_asked, WM_NULL, 0, 0, Answered, 0);
+}
+
+bool HasAnswered(Window window) { return g_asked && Hwnd(window) == g_asked && g_answered; }
+
 void KeepOnTop(Window window) {
     SetWindowPos(Hwnd(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Restore(Window window) {
     // Only a minimized or hidden window needs it: SW_RESTORE would also
-    // shrink a chat window the user keeps maximized.
+    // shrink a chat window the user keeps maximized. Asynchronously, as
+    // ShowWindow would wait for the window's thread, which may be busy.
     const HWND hwnd = Hwnd(window);
-    if (IsIconic(hwnd) || !IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    if (IsIconic(hwnd) || !IsWindowVisible(hwnd)) ShowWindowAsync(hwnd, SW_RESTORE);
 }
 
 void BringToForeground(Window window) {
     const HWND target = Hwnd(window);
     if (SetForegroundWindow(target)) return;
 
-    // Windows lets the thread that owns the foreground hand it on, and lifts
-    // the lock once the user "pressed" a key; do both, as automation tools do.
+    // Windows lets a program that just had input take the foreground, and the
+    // thread in front hand it on; automation tools do both. Nothing here may
+    // wait on another thread: the window goes up asynchronously, and input is
+    // shared only with a thread in front that answers.
     INPUT altUp = {};
     altUp.type = INPUT_KEYBOARD;
     altUp.ki.wVk = VK_MENU;
     altUp.ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(1, &altUp, sizeof(INPUT));
+    SetWindowPos(target, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
 
+    const HWND front = GetForegroundWindow();
     const DWORD ourThread = GetCurrentThreadId();
-    const DWORD frontThread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
-    const bool attached = frontThread && frontThread != ourThread &&
+    const DWORD frontThread = front ? GetWindowThreadProcessId(front, nullptr) : 0;
+    const bool attached = frontThread && frontThread != ourThread && ThreadAnswers(front) &&
                           AttachThreadInput(ourThread, frontThread, TRUE);
-    BringWindowToTop(target);
     SetForegroundWindow(target);
     if (attached) AttachThreadInput(ourThread, frontThread, FALSE);
 }
@@ -122,8 +135,6 @@ Window ForegroundWindow() {
     return FromHwnd(front);
 }
 
-void PressKey(std::uint8_t virtualKey) { keybd_event(virtualKey, 0, 0, 0); }
-
 void SendKeys(const KeyEvent (&events)[4]) {
     INPUT inputs[4] = {};
     for (int i = 0; i < 4; ++i) {
@@ -132,92 +143,6 @@ void SendKeys(const KeyEvent (&events)[4]) {
         inputs[i].ki.dwFlags = events[i].up ? KEYEVENTF_KEYUP : 0;
     }
     SendInput(4, inputs, sizeof(INPUT));
-}
-
-std::uint32_t ClipboardSequence() { return GetClipboardSequenceNumber(); }
-
-bool ClipboardHasBitmap() {
-    return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP);
-}
-
-void CaptureScreenToClipboard() {
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    if (width <= 0 || height <= 0) return;
-
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof(header);
-    header.biWidth = width;
-    header.biHeight = height;  // bottom-up, as CF_DIB readers expect
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = (((width * 3u) + 3u) & ~3u) * height;
-
-    // Straight from the screen into a DIB section: one copy fewer, and no
-    // format conversion, than a compatible bitmap read back with GetDIBits.
-    // CAPTUREBLT takes layered windows too, as Print Screen does.
-    void* pixels = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
-                                      DIB_RGB_COLORS, &pixels, nullptr, 0);
-    HDC memoryDc = CreateCompatibleDC(screen);
-    HGDIOBJ previous = SelectObject(memoryDc, bitmap);
-    const bool copied =
-        bitmap && BitBlt(memoryDc, 0, 0, width, height, screen, 0, 0, SRCCOPY | CAPTUREBLT);
-    SelectObject(memoryDc, previous);
-    DeleteDC(memoryDc);
-    ReleaseDC(nullptr, screen);
-
-    GdiFlush();
-    HGLOBAL memory =
-        copied ? GlobalAlloc(GMEM_MOVEABLE, sizeof(header) + header.biSizeImage) : nullptr;
-    if (memory) {
-        auto* dib = static_cast<BYTE*>(GlobalLock(memory));
-        CopyMemory(dib, &header, sizeof(header));
-        CopyMemory(dib + sizeof(header), pixels, header.biSizeImage);
-        GlobalUnlock(memory);
-    }
-    if (bitmap) DeleteObject(bitmap);
-    if (!memory) return;
-
-    if (!OpenClipboardRetrying()) {
-        GlobalFree(memory);
-        return;
-    }
-    EmptyClipboard();
-    if (!SetClipboardData(CF_DIB, memory)) GlobalFree(memory);
-    CloseClipboard();
-}
-
-void CopyTextToClipboard(std::wstring_view text) {
-    if (!OpenClipboardRetrying()) return;
-    EmptyClipboard();
-    const std::wstring terminated(text);
-    SetClipboardMemory(CF_UNICODETEXT, terminated.c_str(),
-                       (terminated.size() + 1) * sizeof(wchar_t));
-    CloseClipboard();
-}
-
-bool PrintScreenOpensSnipping() {
-    // Windows 11 hands Print Screen to its snipping overlay unless the user
-    // turned that off; earlier Windows, and a value of 0, leave it to the
-    // clipboard.
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Keyboard",
-                     L"PrintScreenKeyForSnippingEnabled", RRF_RT_REG_DWORD, nullptr, &value,
-                     &size) == ERROR_SUCCESS) {
-        return value != 0;
-    }
-    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-    auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    if (!rtlGetVersion || rtlGetVersion(&version) != 0) return false;
-    constexpr DWORD kFirstWindows11Build = 22000;
-    return version.dwMajorVersion >= 10 && version.dwBuildNumber >= kFirstWindows11Build;
 }
 
 void OpenLink(std::wstring_view url) {

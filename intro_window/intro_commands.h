@@ -11,23 +11,29 @@
 
 namespace intro_window {
 
-// Replaces whatever the clipboard held, a screenshot left there included.
-inline void Sub复制信息到系统粘贴板(std::wstring_view text) {
-    desktop::CopyTextToClipboard(text);
+// How long a clipboard held by another program is waited for.
+inline constexpr double kClipboardPatience = 0.5;
+
+// Replaces whatever the clipboard held, a screenshot left there included;
+// true once the text is there.
+inline bool Sub复制信息到系统粘贴板(desktop::Window owner, std::wstring_view text) {
+    return desktop::CopyTextToClipboard(owner, text, desktop::Now() + kClipboardPatience);
 }
 
 // M1: the text as it stands in Text1, the user's edits included.
 inline void Sub复制介绍文字(desktop::Window owner, std::wstring_view text) {
-    Sub复制信息到系统粘贴板(text);
-    desktop::ShowMessage(owner, texts::kCopiedMessage, ::texts::kApplicationTitle);
+    const bool copied = Sub复制信息到系统粘贴板(owner, text);
+    desktop::ShowMessage(owner, copied ? texts::kCopiedMessage : texts::kCopyFailedMessage,
+                         ::texts::kApplicationTitle);
 }
 
 // M2: the link also goes to the clipboard, for when no browser comes up and
 // the user has to paste it into one.
 inline void Sub加入交流群(desktop::Window owner) {
     desktop::OpenLink(kGroupLink);
-    Sub复制信息到系统粘贴板(kGroupLink);
-    desktop::ShowMessage(owner, texts::kLinkOpenedMessage, ::texts::kApplicationTitle);
+    const bool copied = Sub复制信息到系统粘贴板(owner, kGroupLink);
+    desktop::ShowMessage(owner, copied ? texts::kLinkOpenedMessage : texts::kLinkNotCopiedMessage,
+                         ::texts::kApplicationTitle);
 }
 
 }  // namespace intro_window

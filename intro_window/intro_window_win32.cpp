@@ -8,6 +8,7 @@
 #include "intro_window/intro_commands.h"
 #include "intro_window/intro_texts.h"
 #include "intro_window/intro_window.h"
+#include "main_window/capture_send.h"
 #include "main_window/main_window.h"
 #include "resources/resource_ids.h"
 
@@ -137,6 +138,9 @@ void M1_Click(HWND form) { Sub复制介绍文字(AsDesktopWindow(form), Text1Tex
 void M2_Click(HWND form) { Sub加入交流群(AsDesktopWindow(form)); }
 
 LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
+    // Both commands use the clipboard and open a message box: not in the
+    // middle of a capture.
+    if (capture_send::IsRunning()) return 0;
     switch (id) {
     case IDM_INTRO_M1: M1_Click(form); break;
     case IDM_INTRO_M2: M2_Click(form); break;

@@ -1,5 +1,7 @@
 #include "main_window/capture_send.h"
 
+#include <string>
+
 #include "main_window/main_window.h"
 #include "main_window/timed_wait.h"
 #include "resources/texts.h"
@@ -13,9 +15,14 @@ constexpr float kStepWait = 0.3f;
 constexpr float kSendWait = 0.5f;
 constexpr int kForegroundTries = 3;     // spread over one step's wait
 constexpr float kRefrontWait = 0.05f;   // for a switch back mid-sequence
-constexpr int kMaxOwnerDepth = 16;      // owner chains are short; cycles are not
 
 bool g_capturing = false;
+
+// The chat the user chose: its window and the contact its title named then.
+struct Chosen {
+    desktop::Window window = 0;
+    std::wstring title;
+};
 
 // Modifier down, key down, modifier up, key up: QQ sees the chord complete
 // before the key is released.
@@ -25,63 +32,53 @@ void SendChord(std::uint8_t modifier, std::uint8_t key) {
     desktop::SendKeys(chord);
 }
 
-// Keys sent now reach the target when it, or a window it owns, is in front.
-bool TargetInFront(desktop::Window target) {
-    desktop::Window window = desktop::ForegroundWindow();
-    for (int depth = 0; window != 0 && depth < kMaxOwnerDepth; ++depth) {
-        if (window == target) return true;
-        window = desktop::Owner(window);
-    }
-    return false;
+// Still the person the selector names: a closed chat's handle may have been
+// reused by another window, and QQ's merged chat window renames itself to the
+// contact whose tab is active.
+bool StillShowsTheChosenChat(const Chosen& chat) {
+    return desktop::WindowExists(chat.window) &&
+           desktop::ClassName(chat.window) == texts::kChatWindowClass &&
+           desktop::WindowTitle(chat.window) == chat.title;
 }
 
-// A chat closed since the refresh is gone, or its handle now names some other
-// program's window: either way it must not get the keys.
-bool IsStillAChatWindow(desktop::Window target) {
-    return desktop::WindowExists(target) &&
-           desktop::ClassName(target) == texts::kChatWindowClass;
-}
+// Keys go to the chat itself only: a dialog of the chat in front would take
+// Alt+S as the press of one of its buttons.
+bool InFront(const Chosen& chat) { return desktop::ForegroundWindow() == chat.window; }
 
-// Restores the target and brings it to the front within one step's wait,
-// trying again while Windows keeps another window in front.
-bool BringTargetToFront(desktop::Window target) {
-    desktop::Restore(target);
-    desktop::BringToForeground(target);
+// Restores the chat and brings it to the front within one step's wait, trying
+// again while Windows keeps another window in front. A chat whose thread does
+// not answer within the step would take the keys only once it recovers, into
+// whatever it shows then: it gets none.
+bool BringChatToFront(const Chosen& chat) {
+    desktop::AskForAnswer(chat.window);
+    desktop::Restore(chat.window);
+    desktop::BringToForeground(chat.window);
     for (int slice = 1; slice <= kForegroundTries; ++slice) {
         Sub延迟一下(kStepWait / kForegroundTries);
-        if (slice < kForegroundTries && !TargetInFront(target)) {
-            desktop::BringToForeground(target);
-        }
+        if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(chat.window);
     }
-    return TargetInFront(target);
+    return desktop::HasAnswered(chat.window) && InFront(chat);
 }
 
-// Something may take the front during the waits: a click on 青禾's own window
-// does, a second click on "截屏并发送" included. Take it back for the chat,
-// and give up only when Windows refuses.
-bool KeepTargetInFront(desktop::Window target) {
-    for (int attempt = 0; attempt < kForegroundTries; ++attempt) {
-        if (TargetInFront(target)) return true;
-        desktop::BringToForeground(target);
+// Right before each chord. Something may take the front during the waits (a
+// click on 青禾's own window does): take it back for the chat, and give up
+// when Windows refuses or the chat no longer shows the chosen contact.
+bool ReadyForChord(const Chosen& chat) {
+    for (int attempt = 0;; ++attempt) {
+        if (!main_window::IsOpen() || !StillShowsTheChosenChat(chat)) return false;
+        if (InFront(chat)) return true;
+        if (attempt == kForegroundTries) return false;
+        desktop::BringToForeground(chat.window);
         Sub延迟一下(kRefrontWait);
     }
-    return TargetInFront(target);
 }
 
-// Print Screen where the system honours it; our own capture where it does not
-// (the snipping overlay takes the key, or no fresh picture arrived in time).
-// Returns when the wait after the key ended, so that the time our own capture
-// takes (a large screen takes a tenth of a second) comes out of the next wait.
-double CopyScreenToClipboard() {
-    const std::uint32_t sequenceBefore = desktop::ClipboardSequence();
-    if (!desktop::PrintScreenOpensSnipping()) desktop::PressKey(kVkSnapshot);
-    desktop::ProcessPendingEvents();
-    Sub延迟一下(kStepWait);
-    const double waited = desktop::Now();
-    if (desktop::ClipboardSequence() == sequenceBefore || !desktop::ClipboardHasBitmap()) {
-        desktop::CaptureScreenToClipboard();
-    }
-    return waited;
+// Our picture is what a paste takes only while the clipboard still holds
+// what our capture put there: not what was there before, nor anything copied
+// since.
+bool PictureOnClipboard(std::uint32_t picture) {
+    return picture != 0 && desktop::ClipboardSequence() == picture &&
+           desktop::ClipboardHasBitmap();
 }
 
 float TimeLeftOf(float wait, double since) {
@@ -89,10 +86,18 @@ float TimeLeftOf(float wait, double since) {
     return left > 0 ? static_cast<float>(left) : 0.0f;
 }
 
-void ReportNoChatWindow() {
+// The window comes back in any case; a closed one stays closed and tells nothing.
+void Report(const wchar_t* message) {
+    if (!main_window::IsOpen()) return;
     main_window::ShowWithoutActivating();
-    desktop::ShowMessage(main_window::Handle(), texts::kCannotReachChatMessage,
-                         texts::kApplicationTitle);
+    desktop::ShowMessage(main_window::Handle(), message, texts::kApplicationTitle);
+}
+
+// The usual message says the screenshot waits on the clipboard for a paste by
+// hand; when it does not, the user hears that instead.
+void ReportNoChat(std::uint32_t picture) {
+    Report(PictureOnClipboard(picture) ? texts::kCannotReachChatMessage
+                                       : texts::kScreenshotNotOnClipboardMessage);
 }
 
 void CaptureAndSend() {
@@ -100,30 +105,37 @@ void CaptureAndSend() {
         main_window::Hide();
         Sub延迟一下(kStepWait);
     }
-    const double screenshotWaitEnded = CopyScreenToClipboard();
+    // The whole screen, taken by the program itself: the same picture on every
+    // system, whatever Print Screen is set to do there. A clipboard another
+    // program holds is tried for the rest of the step.
+    const double captureStarted = desktop::Now();
+    const std::uint32_t picture =
+        desktop::CaptureScreenToClipboard(main_window::Handle(), captureStarted + kStepWait);
+    desktop::ProcessPendingEvents();
+    Sub延迟一下(TimeLeftOf(kStepWait, captureStarted));
 
     // Read the selection only now: a pick made during the waits counts.
-    desktop::Window target = 0;
+    Chosen chat;
     if (main_window::EntryCount() > 0) {
-        Sub延迟一下(TimeLeftOf(kStepWait, screenshotWaitEnded));
-        target = main_window::SelectedChatWindow();
+        Sub延迟一下(kStepWait);
+        chat = {main_window::SelectedChatWindow(), main_window::SelectedChatTitle()};
     }
     // Closing 青禾 during the waits calls the sending off.
     if (!main_window::IsOpen()) return;
-    if (target == 0 || !IsStillAChatWindow(target) || !BringTargetToFront(target)) {
-        return ReportNoChatWindow();
+    if (chat.window == 0 || !StillShowsTheChosenChat(chat) || !BringChatToFront(chat) ||
+        !ReadyForChord(chat)) {
+        return ReportNoChat(picture);
     }
-
-    if (!main_window::IsOpen()) return;
+    if (!PictureOnClipboard(picture)) return Report(texts::kScreenshotNotOnClipboardMessage);
     SendChord(kVkControl, kVkV);
     Sub延迟一下(kStepWait);
-    if (!main_window::IsOpen()) return;
-    if (!KeepTargetInFront(target)) return ReportNoChatWindow();
+
+    if (!ReadyForChord(chat)) return ReportNoChat(picture);
     SendChord(kVkLeftAlt, kVkS);
-    if (!KeepTargetInFront(target)) return ReportNoChatWindow();
+    if (!ReadyForChord(chat)) return ReportNoChat(picture);
     SendChord(kVkControl, kVkReturn);
     Sub延迟一下(kSendWait);
-    main_window::ShowWithoutActivating();
+    if (main_window::IsOpen()) main_window::ShowWithoutActivating();
 }
 
 }  // namespace
@@ -134,5 +146,7 @@ void Sub新版QQ聊天() {
     CaptureAndSend();
     g_capturing = false;
 }
+
+bool IsRunning() { return g_capturing; }
 
 }  // namespace capture_send

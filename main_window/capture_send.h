@@ -11,7 +11,11 @@ namespace capture_send {
 // The Click of Comman截屏. A click while a capture runs is ignored.
 void Sub新版QQ聊天();
 
-inline constexpr std::uint8_t kVkSnapshot = 0x2C;
+// While a capture runs, the windows' other commands wait for the next click:
+// they would open message boxes or change the list and the clipboard in the
+// middle of it.
+bool IsRunning();
+
 inline constexpr std::uint8_t kVkControl = 0x11;
 inline constexpr std::uint8_t kVkLeftAlt = 0xA4;
 inline constexpr std::uint8_t kVkReturn = 0x0D;

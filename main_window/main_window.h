@@ -5,6 +5,8 @@
 // window; main_window_win32.cpp implements them, the unit tests fake them.
 #pragma once
 
+#include <string>
+
 #include "desktop/desktop.h"
 
 namespace main_window {
@@ -17,6 +19,7 @@ desktop::Window Handle();
 bool HideWhileCapturing();              // the state of Check截屏时隐藏
 int EntryCount();                       // entries in ComboQQ昵称
 desktop::Window SelectedChatWindow();   // item data of the selection; 0 for none
+std::wstring SelectedChatTitle();       // text of the selection; empty for none
 void Hide();
 void ShowWithoutActivating();
 

@@ -156,6 +156,9 @@ void ComboQQ昵称_DrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT Form截屏_Command(WPARAM wParam) {
+    // A capture in progress handles events while it waits; of the commands,
+    // only a pick in the selector counts then (it chooses whom to send to).
+    if (capture_send::IsRunning() && LOWORD(wParam) != IDC_COMBO_QQ) return 0;
     switch (LOWORD(wParam)) {
     case IDC_COMMAND_REFRESH:
         Sub刷新并向列表框中添加QQ聊天窗口名();
@@ -316,6 +319,8 @@ desktop::Window SelectedChatWindow() {
     const LRESULT data = SendMessageW(g_form.ComboQQ昵称, CB_GETITEMDATA, index, 0);
     return data == CB_ERR ? 0 : static_cast<desktop::Window>(data);
 }
+
+std::wstring SelectedChatTitle() { return SelectedText(); }
 
 void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 

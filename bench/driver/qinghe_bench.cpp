@@ -219,7 +219,7 @@ void MeasureScreenCapture(const char* mode) {
     std::snprintf(wallName, sizeof wallName, "capture.%s.alone_wall_ms", mode);
     for (int turn = 0; turn < 3; ++turn) {
         const double start = bench::Now(), cpu = bench::ThisThreadCpuSeconds();
-        desktop::CaptureScreenToClipboard();
+        desktop::CaptureScreenToClipboard(0, desktop::Now() + 1.0);
         bench::Report(cpuName, (bench::ThisThreadCpuSeconds() - cpu) * 1e3);
         bench::Report(wallName, (bench::Now() - start) * 1e3);
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
 #include "tests/unit/fake_main_window.h"
@@ -40,9 +43,11 @@ protected:
         return count;
     }
 
-    void ExpectNoChatMessage() {
+    void ExpectNoChatMessage() { ExpectMessage(texts::kCannotReachChatMessage); }
+
+    void ExpectMessage(const wchar_t* text) {
         ASSERT_EQ(fake::State().messages.size(), 1u);
-        EXPECT_EQ(fake::State().messages[0].text, texts::kCannotReachChatMessage);
+        EXPECT_EQ(fake::State().messages[0].text, text);
         EXPECT_EQ(fake::State().messages[0].title, texts::kApplicationTitle);
         EXPECT_EQ(fake::State().messages[0].owner, fake::kMainWindow);
         EXPECT_TRUE(fake::Form().visible);
@@ -51,10 +56,11 @@ protected:
     desktop::Window chat = 0;
 };
 
-// The front window's three tries spread over one step's wait.
+// Asked whether it answers, restored, brought to the front, with three tries
+// spread over one step's wait.
 Log BringToFront(desktop::Window chat) {
     const std::wstring id = std::to_wstring(chat);
-    return {L"restore " + id, L"front " + id, L"wait 0.10", L"wait 0.10", L"wait 0.10"};
+    return {L"ask " + id, L"restore " + id, L"front " + id, L"wait 0.10", L"wait 0.10", L"wait 0.10"};
 }
 
 Log Concat(std::initializer_list<Log> parts) {
@@ -69,29 +75,26 @@ TEST_F(CaptureSendTest, SendsTheScreenshotToTheChosenChat) {
 
     capture_send::Sub新版QQ聊天();
 
-    EXPECT_EQ(log(), Concat({{L"press 2C", L"events", L"wait 0.30", L"wait 0.30"},
+    EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
                              BringToFront(chat),
                              {kPaste, L"wait 0.30", kSend, kEnter, L"wait 0.50", L"show"}}));
     EXPECT_EQ(KeysElsewhere(), 0);
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_TRUE(fake::State().messages.empty());
+    EXPECT_EQ(fake::State().clipboardOwner, fake::kMainWindow);
     EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01);
 }
 
 TEST_F(CaptureSendTest, HidesTheWindowFirstWhenAsked) {
     ChooseChat();
     fake::Form().hideWhileCapturing = true;
-    bool hiddenAtPrintScreen = false;
-    fake::State().onEvents = [&] {
-        if (fake::State().log.back() == L"events") hiddenAtPrintScreen = !fake::Form().visible;
-    };
 
     capture_send::Sub新版QQ聊天();
 
-    EXPECT_EQ(Log(log().begin(), log().begin() + 3), (Log{L"hide", L"wait 0.30", L"press 2C"}));
-    EXPECT_TRUE(hiddenAtPrintScreen);
+    EXPECT_EQ(Log(log().begin(), log().begin() + 3), (Log{L"hide", L"wait 0.30", L"capture screen"}));
     EXPECT_EQ(log().back(), L"show");
     EXPECT_TRUE(fake::Form().visible);
+    EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 }
 
 TEST_F(CaptureSendTest, RestoresAMinimizedChat) {
@@ -107,7 +110,7 @@ TEST_F(CaptureSendTest, RestoresAMinimizedChat) {
 TEST_F(CaptureSendTest, BeforeAnyRefreshOnlyTakesTheScreenshot) {
     capture_send::Sub新版QQ聊天();
 
-    EXPECT_EQ(log(), (Log{L"press 2C", L"events", L"wait 0.30", L"show", L"message"}));
+    EXPECT_EQ(log(), (Log{L"capture screen", L"events", L"wait 0.30", L"show", L"message"}));
     ExpectNoChatMessage();
     EXPECT_TRUE(fake::State().clipboardHasBitmap);
 }
@@ -118,28 +121,77 @@ TEST_F(CaptureSendTest, WithThePromptChosenWaitsThenReports) {
 
     capture_send::Sub新版QQ聊天();
 
-    EXPECT_EQ(log(), (Log{L"press 2C", L"events", L"wait 0.30", L"wait 0.30", L"show", L"message"}));
+    EXPECT_EQ(log(), (Log{L"capture screen", L"events", L"wait 0.30", L"wait 0.30", L"show",
+                          L"message"}));
     ExpectNoChatMessage();
 }
 
-TEST_F(CaptureSendTest, AClosedChatGetsNoKeys) {
+// The chosen window stops being the person the selector names, or a window
+// other than the chat itself is in front: no key from then on.
+struct Changed {
+    const char* what;
+    size_t keysBefore;  // keys sent when it happens; none means before the click
+    std::function<void(desktop::Window chat)> change;
+    size_t keysSent;
+};
+
+void PrintTo(const Changed& c, std::ostream* os) { *os << c.what; }
+
+class ChosenChatChanges : public CaptureSendTest, public testing::WithParamInterface<Changed> {};
+
+TEST_P(ChosenChatChanges, NoKeyGoesToAnyoneElse) {
+    const Changed& c = GetParam();
     ChooseChat();
-    fake::Close(chat);
+    bool changed = false;
+    auto changeOnce = [&] {
+        if (!changed && fake::State().keysReceived.size() == c.keysBefore) {
+            c.change(chat);
+            changed = true;
+        }
+    };
+    fake::State().onEvents = changeOnce;
+    if (c.keysBefore == 0) changeOnce();
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(fake::State().keysReceived.size(), c.keysSent);
+    EXPECT_EQ(KeysElsewhere(), 0);
+    ExpectNoChatMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenChatChanges,
+    testing::Values(
+        Changed{"Closed", 0, [](desktop::Window w) { fake::Close(w); }, 0},
+        Changed{"HandleReusedByAnotherProgram", 0,
+                [](desktop::Window w) { fake::Find(w)->className = L"Notepad"; }, 0},
+        // QQ's merged chat window shows the tab the user switched to.
+        Changed{"RetitledBeforeTheClick", 0,
+                [](desktop::Window w) { fake::Find(w)->title = L"卖家老李"; }, 0},
+        Changed{"RetitledAfterThePaste", 4,
+                [](desktop::Window w) { fake::Find(w)->title = L"卖家老李"; }, 4},
+        Changed{"ItsDialogInFront", 0,
+                [](desktop::Window w) {
+                    const auto dialog = fake::AddWindow(L"TXGuiFoundation", L"文件传输");
+                    fake::State().onEvents = [=] {
+                        if (fake::State().foreground == w) fake::State().foreground = dialog;
+                    };
+                },
+                0},
+        Changed{"ThreadStopsAnswering", 0,
+                [](desktop::Window w) { fake::Find(w)->answers = false; }, 0}),
+    [](const testing::TestParamInfo<Changed>& param) { return std::string(param.param.what); });
+
+TEST_F(CaptureSendTest, AHungChatGetsNoKeysAndTheHiddenWindowComesBack) {
+    ChooseChat();
+    fake::Form().hideWhileCapturing = true;
+    fake::Find(chat)->answers = false;
 
     capture_send::Sub新版QQ聊天();
 
     EXPECT_TRUE(fake::State().keysReceived.empty());
     ExpectNoChatMessage();
-}
-
-TEST_F(CaptureSendTest, AHandleNowNamingAnotherProgramGetsNoKeys) {
-    ChooseChat();
-    fake::Find(chat)->className = L"Notepad";  // the chat closed, its handle reused
-
-    capture_send::Sub新版QQ聊天();
-
-    EXPECT_TRUE(fake::State().keysReceived.empty());
-    ExpectNoChatMessage();
+    EXPECT_TRUE(fake::Form().visible);
 }
 
 TEST_F(CaptureSendTest, RetriesARefusedForegroundWithinTheStep) {
@@ -162,20 +214,6 @@ TEST_F(CaptureSendTest, NeverTypesIntoAnotherWindow) {
 
     EXPECT_TRUE(fake::State().keysReceived.empty());
     ExpectNoChatMessage();
-}
-
-TEST_F(CaptureSendTest, AWindowTheChatOwnsCountsAsTheChat) {
-    ChooseChat();
-    const auto popup = fake::AddWindow(L"TXGuiFoundation", L"表情");
-    fake::Find(popup)->owner = chat;
-    fake::State().onEvents = [&] {
-        if (fake::State().foreground == chat) fake::State().foreground = popup;
-    };
-
-    capture_send::Sub新版QQ聊天();
-
-    EXPECT_EQ(fake::State().keysReceived.size(), 12u);
-    EXPECT_TRUE(fake::State().messages.empty());
 }
 
 TEST_F(CaptureSendTest, TakesTheFrontBackWhenAClickTookItAfterThePaste) {
@@ -211,62 +249,91 @@ TEST_F(CaptureSendTest, StopsWhenTheChatCannotGetTheFrontBackAfterThePaste) {
     ExpectNoChatMessage();
 }
 
-TEST_F(CaptureSendTest, CapturesTheScreenItselfWhenNoPictureArrives) {
+TEST_F(CaptureSendTest, TheCaptureTimeComesOutOfTheStepsWait) {
     ChooseChat();
-    fake::State().printScreenFillsClipboard = false;
-
-    capture_send::Sub新版QQ聊天();
-
-    EXPECT_EQ(Log(log().begin(), log().begin() + 4),
-              (Log{L"press 2C", L"events", L"wait 0.30", L"capture screen"}));
-    EXPECT_EQ(fake::State().keysReceived.size(), 12u);
-}
-
-TEST_F(CaptureSendTest, OurOwnCaptureTimeComesOutOfTheNextWait) {
-    ChooseChat();
-    fake::State().printScreenFillsClipboard = false;
     fake::State().captureSeconds = 0.1;
     const double start = fake::State().clock;
 
     capture_send::Sub新版QQ聊天();
 
-    EXPECT_EQ(Log(log().begin() + 3, log().begin() + 5), (Log{L"capture screen", L"wait 0.20"}));
-    EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01) << "as long as with Print Screen";
+    EXPECT_EQ(Log(log().begin(), log().begin() + 3), (Log{L"capture screen", L"events", L"wait 0.20"}));
+    EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01);
 }
 
-TEST_F(CaptureSendTest, LeavesPrintScreenAloneWhenItOpensTheSnippingTool) {
+// What the paste would take is the picture the capture put there, or nothing
+// is sent: never what was on the clipboard before, nor what came after.
+struct Clipboard {
+    const char* what;
+    double heldFor;                        // by another program, from the click on
+    std::function<void()> afterTheCapture;  // another program's doing, during the waits
+    size_t keysSent;
+};
+
+void PrintTo(const Clipboard& c, std::ostream* os) { *os << c.what; }
+
+class ClipboardAtThePaste : public CaptureSendTest, public testing::WithParamInterface<Clipboard> {};
+
+TEST_P(ClipboardAtThePaste, OnlyTheFreshPictureIsPasted) {
+    const Clipboard& c = GetParam();
     ChooseChat();
-    fake::State().printScreenOpensSnipping = true;
-
-    capture_send::Sub新版QQ聊天();
-
-    EXPECT_EQ(Log(log().begin(), log().begin() + 3), (Log{L"events", L"wait 0.30", L"capture screen"}));
-}
-
-TEST_F(CaptureSendTest, AStaleTextOnTheClipboardIsReplacedByAPicture) {
-    ChooseChat();
-    fake::State().printScreenFillsClipboard = false;
-    fake::State().clipboardHasBitmap = false;
-    // Print Screen changed the clipboard, but left no picture on it.
+    fake::State().clipboardText = L"私密的文字";
+    fake::State().clipboardHeldUntil = fake::State().clock + c.heldFor;
+    bool done = false;
     fake::State().onEvents = [&] {
-        if (fake::State().log.back() == L"events") ++fake::State().clipboardSequence;
+        if (!done && c.afterTheCapture) c.afterTheCapture();
+        done = true;
     };
+    const double start = fake::State().clock;
 
     capture_send::Sub新版QQ聊天();
 
-    EXPECT_NE(std::find(log().begin(), log().end(), L"capture screen"), log().end());
+    EXPECT_EQ(fake::State().keysReceived.size(), c.keysSent);
+    EXPECT_EQ(KeysElsewhere(), 0);
+    if (c.keysSent == 0) {
+        ExpectMessage(texts::kScreenshotNotOnClipboardMessage);
+    } else {
+        EXPECT_TRUE(fake::State().messages.empty());
+        EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01) << "the retries fit in the step";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipboardAtThePaste,
+    testing::Values(Clipboard{"HeldForAMoment", 0.1, nullptr, 12},
+                    Clipboard{"HeldAcrossTheStep", 0.5, nullptr, 0},
+                    Clipboard{"TextCopiedDuringTheWaits", 0,
+                              [] {
+                                  ++fake::State().clipboardSequence;
+                                  fake::State().clipboardHasBitmap = false;
+                              },
+                              0},
+                    Clipboard{"AnotherPictureCopiedDuringTheWaits", 0,
+                              [] { ++fake::State().clipboardSequence; }, 0}),
+    [](const testing::TestParamInfo<Clipboard>& param) { return std::string(param.param.what); });
+
+// The usual message would say a screenshot waits on the clipboard.
+TEST_F(CaptureSendTest, WithNoChatAndNoPictureTheMessageSaysNothingWasCaptured) {
+    fake::State().clipboardHeldUntil = fake::State().clock + 5;
+
+    capture_send::Sub新版QQ聊天();
+
+    ExpectMessage(texts::kScreenshotNotOnClipboardMessage);
 }
 
 TEST_F(CaptureSendTest, AClickDuringARunIsIgnored) {
     ChooseChat();
     int nestedClicks = 0;
+    bool runningInside = false;
     fake::State().onEvents = [&] {
+        runningInside = capture_send::IsRunning();
         if (nestedClicks++ == 0) capture_send::Sub新版QQ聊天();
     };
 
     capture_send::Sub新版QQ聊天();
 
-    EXPECT_EQ(std::count(log().begin(), log().end(), L"press 2C"), 1);
+    EXPECT_TRUE(runningInside);
+    EXPECT_FALSE(capture_send::IsRunning());
+    EXPECT_EQ(std::count(log().begin(), log().end(), L"capture screen"), 1);
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 
     // and the next click, after the run, works again
@@ -276,18 +343,28 @@ TEST_F(CaptureSendTest, AClickDuringARunIsIgnored) {
 }
 
 TEST_F(CaptureSendTest, ClosingTheWindowDuringTheWaitsCallsTheSendingOff) {
-    // Closed while the screenshot is taken, or while the paste settles.
+    // Closed while the screenshot is taken, while the paste settles, or while
+    // the chat is being brought back to the front for the send chord.
     for (const size_t keysWhenClosed : {0u, 4u}) {
-        SetUp();
-        ChooseChat();
-        fake::State().onEvents = [&] {
-            if (fake::State().keysReceived.size() == keysWhenClosed) fake::Form().open = false;
-        };
+        for (const bool clickTookTheFront : {false, true}) {
+            SetUp();
+            ChooseChat();
+            bool frontTaken = false;
+            fake::State().onEvents = [&] {
+                if (fake::State().keysReceived.size() != keysWhenClosed) return;
+                if (clickTookTheFront && !frontTaken && fake::State().foreground == chat) {
+                    fake::State().foreground = fake::kMainWindow;
+                    frontTaken = true;
+                    return;
+                }
+                fake::Form().open = false;
+            };
 
-        capture_send::Sub新版QQ聊天();
+            capture_send::Sub新版QQ聊天();
 
-        EXPECT_EQ(fake::State().keysReceived.size(), keysWhenClosed);
-        EXPECT_TRUE(fake::State().messages.empty()) << "nothing pops up after the window closed";
+            EXPECT_EQ(fake::State().keysReceived.size(), keysWhenClosed);
+            EXPECT_TRUE(fake::State().messages.empty()) << "nothing pops up after the window closed";
+        }
     }
 }
 

@@ -98,13 +98,20 @@ Rect WindowRect(Window window) {
 
 bool WindowExists(Window window) { return fake::Find(window) != nullptr; }
 
-Window Owner(Window window) {
-    const fake::Window* w = fake::Find(window);
-    return w ? w->owner : 0;
-}
-
 Size ScreenSize() { return g_desktop.screen; }
 Rect WorkArea() { return g_desktop.workArea; }
+
+void AskForAnswer(Window window) {
+    fake::Log(L"ask " + std::to_wstring(window));
+    g_desktop.asked = window;
+    g_desktop.waitsSinceAsked = 0;
+}
+
+bool HasAnswered(Window window) {
+    const fake::Window* w = fake::Find(window);
+    // Its answer arrives once the program has handled events after asking.
+    return w && w->answers && g_desktop.asked == window && g_desktop.waitsSinceAsked > 0;
+}
 
 void KeepOnTop(Window window) { fake::Log(L"on top " + std::to_wstring(window)); }
 
@@ -124,14 +131,6 @@ void BringToForeground(Window window) {
 
 Window ForegroundWindow() { return g_desktop.foreground; }
 
-void PressKey(std::uint8_t virtualKey) {
-    fake::Log(L"press " + fake::Hex(virtualKey));
-    if (virtualKey == 0x2C && g_desktop.printScreenFillsClipboard) {
-        ++g_desktop.clipboardSequence;
-        g_desktop.clipboardHasBitmap = true;
-    }
-}
-
 void SendKeys(const KeyEvent (&events)[4]) {
     std::wstring entry = L"keys";
     for (const KeyEvent& e : events) {
@@ -144,21 +143,42 @@ void SendKeys(const KeyEvent (&events)[4]) {
 std::uint32_t ClipboardSequence() { return g_desktop.clipboardSequence; }
 bool ClipboardHasBitmap() { return g_desktop.clipboardHasBitmap; }
 
-void CaptureScreenToClipboard() {
-    fake::Log(L"capture screen");
-    g_desktop.clock += g_desktop.captureSeconds;
-    ++g_desktop.clipboardSequence;
-    g_desktop.clipboardHasBitmap = true;
+namespace {
+
+// Waits out another program's hold on the clipboard, as the program's retries
+// would; false when the hold outlasts the deadline.
+bool OpenClipboardBy(double deadline) {
+    if (g_desktop.clipboardHeldUntil <= g_desktop.clock) return true;
+    if (g_desktop.clipboardHeldUntil > deadline) {
+        g_desktop.clock = std::max(g_desktop.clock, deadline);
+        return false;
+    }
+    g_desktop.clock = g_desktop.clipboardHeldUntil;
+    return true;
 }
 
-void CopyTextToClipboard(std::wstring_view text) {
+}  // namespace
+
+std::uint32_t CaptureScreenToClipboard(Window owner, double deadline) {
+    fake::Log(L"capture screen");
+    g_desktop.clock += g_desktop.captureSeconds;
+    if (!OpenClipboardBy(deadline)) return 0;
+    ++g_desktop.clipboardSequence;
+    g_desktop.clipboardHasBitmap = true;
+    g_desktop.clipboardText.clear();
+    g_desktop.clipboardOwner = owner;
+    return g_desktop.clipboardSequence;
+}
+
+bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) {
     fake::Log(L"copy text");
+    if (!OpenClipboardBy(deadline)) return false;
     ++g_desktop.clipboardSequence;
     g_desktop.clipboardHasBitmap = false;
     g_desktop.clipboardText = text;
+    g_desktop.clipboardOwner = owner;
+    return true;
 }
-
-bool PrintScreenOpensSnipping() { return g_desktop.printScreenOpensSnipping; }
 
 void OpenLink(std::wstring_view url) {
     fake::Log(L"open link");
@@ -181,6 +201,7 @@ void WaitForEvents(double maxSeconds) {
     // A quiet wait wakes just after its time, as a timer does.
     fake::Log(L"wait " + fake::Number(maxSeconds));
     ++g_desktop.waits;
+    ++g_desktop.waitsSinceAsked;
     g_desktop.clock += std::max(0.0, maxSeconds) + 0.001;
     fake::RunUserActions();
 }

@@ -15,9 +15,9 @@ struct Window {
     desktop::Window handle = 0;
     std::wstring className;
     std::wstring title;          // what a title read yields (empty for hung windows)
-    desktop::Window owner = 0;
     desktop::Rect rect;
     bool minimized = false;
+    bool answers = true;         // its thread handles messages
 };
 
 struct Message {
@@ -33,12 +33,15 @@ struct Desktop {
     desktop::Window foreground = 0;
     int foregroundRefusals = 0;   // attempts refused before one works; -1 refuses all
 
-    bool printScreenOpensSnipping = false;
-    bool printScreenFillsClipboard = true;  // as on Windows; Wine's does not
     std::uint32_t clipboardSequence = 1;
     bool clipboardHasBitmap = false;
     std::wstring clipboardText;
-    double captureSeconds = 0;    // how long our own screen capture takes
+    desktop::Window clipboardOwner = 0;
+    double clipboardHeldUntil = 0;  // another program holds it open until then
+    double captureSeconds = 0;    // how long reading the screen takes
+
+    desktop::Window asked = 0;    // the window last asked for an answer
+    int waitsSinceAsked = 0;
 
     double clock = 5000.0;
     int waits = 0;                // calls of WaitForEvents

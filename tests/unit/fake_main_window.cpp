@@ -26,6 +26,12 @@ desktop::Window SelectedChatWindow() {
     return form.entries[form.selected].window;
 }
 
+std::wstring SelectedChatTitle() {
+    const auto& form = fake::Form();
+    if (form.selected < 0 || form.selected >= static_cast<int>(form.entries.size())) return {};
+    return form.entries[form.selected].text;
+}
+
 void Hide() {
     fake::State().log.push_back(L"hide");
     fake::Form().visible = false;

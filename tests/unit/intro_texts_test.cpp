@@ -172,4 +172,26 @@ TEST_F(IntroCommandsTest, JoinOpensTheLinkAndLeavesItOnTheClipboard) {
     EXPECT_EQ(desk.messages[0].owner, kForm);
 }
 
+// Another program keeps the clipboard longer than the command waits for it:
+// the message says so instead of claiming the copy.
+TEST_F(IntroCommandsTest, AHeldClipboardIsReportedAsNotCopied) {
+    for (const bool join : {false, true}) {
+        SetUp();
+        fake::State().clipboardText = L"别人的文字";
+        fake::State().clipboardHeldUntil = fake::State().clock + 10;
+
+        if (join) {
+            intro_window::Sub加入交流群(kForm);
+        } else {
+            intro_window::Sub复制介绍文字(kForm, intro_window::texts::kIntroduction);
+        }
+
+        const fake::Desktop& desk = fake::State();
+        EXPECT_EQ(desk.clipboardText, L"别人的文字");
+        ASSERT_EQ(desk.messages.size(), 1u);
+        EXPECT_EQ(desk.messages[0].text, join ? intro_window::texts::kLinkNotCopiedMessage
+                                              : intro_window::texts::kCopyFailedMessage);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,136 @@
+// The clipboard and the screenshot, on user32 and gdi32.
+#include <windows.h>
+
+#include <cstring>
+
+#include "desktop/desktop.h"
+
+namespace desktop {
+namespace {
+
+// The picture is read from the screen a band of rows at a time, straight into
+// the clipboard's own memory: the whole picture exists once, and the band adds
+// an eighth of it at most on a large screen.
+constexpr int kBandRows = 128;
+
+// How often a held clipboard is tried again.
+constexpr double kRetrySeconds = 0.01;
+
+HWND Hwnd(Window window) { return reinterpret_cast<HWND>(window); }
+
+// Another program may hold the clipboard open for a while (clipboard
+// managers, remote-desktop sync): try again, handling our events meanwhile.
+bool OpenClipboardAs(HWND owner, double deadline) {
+    while (!OpenClipboard(owner)) {
+        const double left = deadline - Now();
+        if (left <= 0 || !IsWindow(owner)) return false;
+        WaitForEvents(left < kRetrySeconds ? left : kRetrySeconds);
+    }
+    return true;
+}
+
+// Makes memory the clipboard's only content, owned by the clipboard from then
+// on. Returns the sequence number our change produced, 0 when it failed.
+std::uint32_t HandOver(Window owner, UINT format, HGLOBAL memory, double deadline) {
+    if (!OpenClipboardAs(Hwnd(owner), deadline)) {
+        GlobalFree(memory);
+        return 0;
+    }
+    const bool placed = EmptyClipboard() && SetClipboardData(format, memory);
+    if (!placed) GlobalFree(memory);
+    CloseClipboard();
+    if (!placed) return 0;
+    // Whoever changes the clipboard next must empty it, which makes them its
+    // owner: while we still own it, the number is the one our change made.
+    const DWORD sequence = GetClipboardSequenceNumber();
+    return GetClipboardOwner() == Hwnd(owner) && IsClipboardFormatAvailable(format) ? sequence : 0;
+}
+
+// The virtual screen, every monitor, as a bottom-up 24-bit CF_DIB, as
+// clipboard readers expect; nullptr when the screen cannot be read.
+// CAPTUREBLT takes layered windows too.
+HGLOBAL CaptureVirtualScreen() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 0 || height <= 0) return nullptr;
+
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(stride * height);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(header) + stride * height);
+    auto* dib = memory ? static_cast<BYTE*>(GlobalLock(memory)) : nullptr;
+    if (!dib) {
+        if (memory) GlobalFree(memory);
+        return nullptr;
+    }
+    std::memcpy(dib, &header, sizeof(header));
+    BYTE* rows = dib + sizeof(header);
+
+    BITMAPINFOHEADER bandHeader = header;
+    bandHeader.biHeight = -kBandRows;  // top-down, as the screen is read
+    bandHeader.biSizeImage = static_cast<DWORD>(stride * kBandRows);
+    void* bandPixels = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP band = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&bandHeader),
+                                    DIB_RGB_COLORS, &bandPixels, nullptr, 0);
+    HDC bandDc = CreateCompatibleDC(screen);
+    HGDIOBJ previous = band ? SelectObject(bandDc, band) : nullptr;
+    bool copied = band && bandDc;
+    for (int y = 0; copied && y < height; y += kBandRows) {
+        const int count = height - y < kBandRows ? height - y : kBandRows;
+        copied = BitBlt(bandDc, 0, 0, width, count, screen, left, top + y, SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+        for (int row = 0; row < count; ++row) {
+            std::memcpy(rows + static_cast<size_t>(height - 1 - y - row) * stride,
+                        static_cast<const BYTE*>(bandPixels) + static_cast<size_t>(row) * stride,
+                        stride);
+        }
+    }
+    if (previous) SelectObject(bandDc, previous);
+    if (bandDc) DeleteDC(bandDc);
+    if (band) DeleteObject(band);
+    ReleaseDC(nullptr, screen);
+    GlobalUnlock(memory);
+    if (copied) return memory;
+    GlobalFree(memory);
+    return nullptr;
+}
+
+}  // namespace
+
+std::uint32_t ClipboardSequence() { return GetClipboardSequenceNumber(); }
+
+bool ClipboardHasBitmap() {
+    return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP) ||
+           IsClipboardFormatAvailable(CF_DIBV5);
+}
+
+std::uint32_t CaptureScreenToClipboard(Window owner, double deadline) {
+    // The picture is of the moment of the click, however long the clipboard
+    // keeps us waiting afterwards.
+    HGLOBAL picture = CaptureVirtualScreen();
+    return picture ? HandOver(owner, CF_DIB, picture, deadline) : 0;
+}
+
+bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) {
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    void* target = memory ? GlobalLock(memory) : nullptr;
+    if (!target) {
+        if (memory) GlobalFree(memory);
+        return false;
+    }
+    std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return HandOver(owner, CF_UNICODETEXT, memory, deadline) != 0;
+}
+
+}  // namespace desktop
