@@ -8,60 +8,31 @@
 #include <thread>
 #include <vector>
 
+#include "harness/bystanders.h"
 #include "harness/harness.h"
 #include "harness/menus.h"
+#include "harness/sending.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
 
 namespace {
 
+using e2e::CheckHide;
 using e2e::ColourName;
+using e2e::InFront;
 using e2e::KeyMessage;
+using e2e::ListAndPick;
+using e2e::Pastes;
+using e2e::ScreenSize;
+using e2e::SentTo;
 using namespace std::chrono_literals;
 
 constexpr int kVkSnapshot = 0x2C;
 constexpr COLORREF kBlue = RGB(0, 0, 255);  // the main window's background
 constexpr const wchar_t* kOldClipboard = L"复制过的文字";
 
-std::vector<KeyMessage> SentTo(const std::string& window) {
-    std::vector<KeyMessage> keys;
-    for (auto [message, vk] : {std::pair{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'V'},
-                               {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, 'V'},
-                               // Left Alt reaches a window as VK_MENU.
-                               {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'S'},
-                               {WM_KEYUP, VK_MENU}, {WM_KEYUP, 'S'},
-                               {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_RETURN},
-                               {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_RETURN}})
-        keys.push_back({window, static_cast<UINT>(message), vk});
-    return keys;
-}
-
-// The keys typed into the fake desktop. Under Wine, Print Screen is a plain
-// key that reaches whichever window is in front; it types nothing into a chat.
-std::vector<KeyMessage> Typed(const e2e::FakeQQ& qq) {
-    std::vector<KeyMessage> keys;
-    for (const KeyMessage& k : qq.Keys())
-        if (k.vk != kVkSnapshot) keys.push_back(k);
-    return keys;
-}
-
-std::vector<e2e::LogEvent> Pastes(const e2e::FakeQQ& qq) {
-    std::vector<e2e::LogEvent> pastes;
-    for (const auto& e : qq.Log())
-        if (e.kind == "clipboard") pastes.push_back(e);
-    return pastes;
-}
-
-std::string ScreenSize() {
-    return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
-           std::to_string(GetSystemMetrics(SM_CYSCREEN));
-}
-
-void InFront(HWND window) {
-    SetForegroundWindow(window);
-    if (!e2e::WaitUntil([&] { return GetForegroundWindow() == window; }))
-        throw e2e::Failure("could not bring " + e2e::Utf8(e2e::TitleOf(window)) + " to the front");
-}
+// The keys typed into the fake desktop.
+std::vector<KeyMessage> Typed(const e2e::FakeQQ& qq) { return qq.Keys(); }
 
 // The bare blue strip between "截屏并发送" and the check box, on screen.
 RECT BareStrip(const e2e::Qinghe& app) {
@@ -70,26 +41,6 @@ RECT BareStrip(const e2e::Qinghe& app) {
     const RECT client = app.ClientOnScreen();
     return {client.left + px(1290), client.top + px(405), client.left + px(1515),
             client.top + px(780)};
-}
-
-// Two chats and a notepad, the two chats listed; the given one picked.
-void ListAndPick(e2e::Qinghe& app, HWND target) {
-    app.Click(IDC_COMMAND_REFRESH);
-    const auto box = app.WaitForMessageBox();
-    if (!box || box->text != texts::kSeveralChatWindowsMessage)
-        throw e2e::Failure("the refresh did not list both chats");
-    app.CloseMessageBox(box->hwnd);
-    const auto entries = app.Entries();
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].data == target) app.Pick(static_cast<int>(i));
-    if (!e2e::WaitUntil([&] { return app.Entries()[app.Selection()].data == target; }))
-        throw e2e::Failure("could not pick the target");
-}
-
-void CheckHide(e2e::Qinghe& app) {
-    app.Click(IDC_CHECK_HIDE);
-    if (!e2e::WaitUntil([&] { return app.Checked(IDC_CHECK_HIDE); }))
-        throw e2e::Failure("the check box did not check");
 }
 
 // What the driver sees while a capture runs, sampled on threads of their own
@@ -188,6 +139,7 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
     e2e::PutTextOnClipboard(kOldClipboard);
     InFront(run.notepadFront ? qq.Hwnd("notes") : app.Window());
 
+    e2e::KeyWatch everyKey;
     Watch watch(qq, app.Window());
     app.Click(IDC_COMMAN_CAPTURE);
     ASSERT_TRUE(e2e::WaitUntil([&] { return Typed(qq).size() >= 12; }))
@@ -198,6 +150,9 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
     watch.Stop();
 
     EXPECT_EQ(Typed(qq), SentTo("alice"));
+    // 青禾 takes the picture itself: Print Screen reaches no window, its own
+    // included.
+    EXPECT_FALSE(everyKey.Saw(kVkSnapshot));
 
     const auto log = qq.Log();
     const auto firstKey = std::find_if(log.begin(), log.end(), [](auto& e) {
@@ -217,6 +172,11 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
     EXPECT_EQ(pastes[0].window, "alice");
     EXPECT_EQ(pastes[0].Field("dib"), ScreenSize());
     EXPECT_EQ(pastes[0].Field("text"), "");
+    // Its own window owns the picture, which other programs can read as a
+    // bitmap or a DIB, whichever of the two it was handed over as.
+    EXPECT_EQ(GetClipboardOwner(), app.Window());
+    EXPECT_TRUE(e2e::ClipboardHas(CF_BITMAP));
+    EXPECT_TRUE(e2e::ClipboardHas(CF_DIB));
 
     // The picture shows 青禾 unless it hid for it; by now it is back on top.
     const auto picture = e2e::ClipboardPicture();
@@ -297,6 +257,7 @@ TEST_P(CaptureSendFails, TellsTheUserAndTypesNothing) {
     // Stray keys would land in the notepad, where the log shows them.
     InFront(qq.Hwnd("notes"));
 
+    e2e::KeyWatch everyKey;
     app.Click(IDC_COMMAN_CAPTURE);
     const auto box = app.WaitForMessageBox();
     ASSERT_TRUE(box) << "no message";
@@ -309,6 +270,7 @@ TEST_P(CaptureSendFails, TellsTheUserAndTypesNothing) {
     EXPECT_TRUE(app.NoMessageBoxFor());
 
     EXPECT_EQ(Typed(qq), std::vector<KeyMessage>{});
+    EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
     EXPECT_TRUE(Pastes(qq).empty());
     const auto picture = e2e::ClipboardPicture();
     ASSERT_TRUE(picture) << "no picture left on the clipboard";

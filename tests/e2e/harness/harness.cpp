@@ -239,6 +239,14 @@ void FakeQQ::Busy(const std::string& name, Ms period) {
         throw Failure("fake window " + name + " did not turn busy");
 }
 
+void FakeQQ::Retitle(const std::string& name, const std::wstring& title) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(Hwnd(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()),
+                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) ||
+        TitleOf(Hwnd(name)) != title)
+        throw Failure("fake window " + name + " kept its title");
+}
+
 std::vector<LogEvent> FakeQQ::Log() const {
     std::vector<LogEvent> events;
     auto text = ReadShared(base_ + L".log");

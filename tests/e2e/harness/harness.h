@@ -20,7 +20,7 @@
 // Setup and read failures throw e2e::Failure, which GoogleTest reports as a
 // failed test. Cross-process calls are posted or sent with a timeout, so a
 // hung or crashed 青禾 fails a test instead of the run. Nothing here sends a
-// message to a fake window: one of them may be hung on purpose.
+// fake window a message without a timeout: one of them may be hung on purpose.
 #pragma once
 
 #include <windows.h>
@@ -140,6 +140,9 @@ public:
     // The thread of the named window (all but hung ones share one) stops
     // answering for that long, from the moment this returns.
     void Busy(const std::string& name, Ms period);
+    // Gives the window another title, as QQ does when a chat turns to another
+    // person or group.
+    void Retitle(const std::string& name, const std::wstring& title);
 
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.

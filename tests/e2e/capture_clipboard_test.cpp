@@ -1,0 +1,97 @@
+// The picture on the clipboard, and only the picture: another program holding
+// the clipboard across the capture, or copying over it before the paste, must
+// never make QQ paste what was there before.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "harness/bystanders.h"
+#include "harness/harness.h"
+#include "harness/menus.h"
+#include "harness/sending.h"
+#include "resources/resource_ids.h"
+#include "resources/texts.h"
+
+namespace {
+
+using e2e::KeyMessage;
+using namespace std::chrono_literals;
+
+constexpr const wchar_t* kOldClipboard = L"复制过的文字";
+constexpr const wchar_t* kCopiedMeanwhile = L"刚复制的文字";
+
+struct Interference {
+    const char* what;
+    int holdMs;              // the clipboard held open from before the click; 0: not held
+    bool copyAfterCapture;   // text copied once 青禾 has put its picture there
+    bool pictureSent;        // else nothing is typed and the user is told
+};
+
+void PrintTo(const Interference& c, std::ostream* os) { *os << c.what; }
+
+class ClipboardInterference : public testing::TestWithParam<Interference> {};
+
+TEST_P(ClipboardInterference, PastesThePictureOrNothing) {
+    const Interference& c = GetParam();
+    e2e::FakeQQ qq;
+    qq.Chat("bob", L"李四").Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    e2e::ListAndPick(app, qq.Hwnd("alice"));
+    e2e::PutTextOnClipboard(kOldClipboard);
+    e2e::InFront(app.Window());
+
+    e2e::KeyWatch everyKey;
+    e2e::ClipboardHolder holder;
+    if (c.holdMs) holder.Hold();
+    const DWORD sequence = GetClipboardSequenceNumber();
+    app.Click(IDC_COMMAN_CAPTURE);
+    if (c.holdMs) {
+        // Let go early when the user has already been told.
+        e2e::WaitUntil([&] { return !app.MessageBoxes().empty(); }, e2e::Ms(c.holdMs));
+        holder.Release();
+    }
+    if (c.copyAfterCapture) {
+        ASSERT_TRUE(e2e::WaitUntil([&] { return GetClipboardSequenceNumber() != sequence; }))
+            << "no capture reached the clipboard";
+        e2e::PutTextOnClipboard(kCopiedMeanwhile);
+    }
+
+    // The run's outcome: the last key, or the message.
+    std::optional<e2e::MessageBoxInfo> box;
+    e2e::WaitUntil([&] { return qq.Keys().size() >= 12 || (box = app.WaitForMessageBox(0ms)); });
+    // Whatever was pasted, it was never the text from before.
+    for (const e2e::LogEvent& paste : e2e::Pastes(qq)) {
+        EXPECT_EQ(paste.Field("dib"), e2e::ScreenSize());
+        EXPECT_EQ(paste.Field("text"), "");
+    }
+    if (c.pictureSent) {
+        EXPECT_TRUE(app.NoMessageBoxFor(1000ms));
+        EXPECT_EQ(qq.Keys(), e2e::SentTo("alice"));
+        EXPECT_EQ(e2e::Pastes(qq).size(), 1u);
+    } else {
+        ASSERT_TRUE(box) << "no message; keys " << testing::PrintToString(qq.Keys());
+        EXPECT_EQ(box->title, texts::kApplicationTitle);
+        EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
+        EXPECT_TRUE(IsWindowVisible(app.Window()));
+        app.CloseMessageBox(box->hwnd);
+        EXPECT_TRUE(app.NoMessageBoxFor());
+        EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
+        EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
+    }
+    if (c.copyAfterCapture) {
+        EXPECT_EQ(e2e::ClipboardText(), kCopiedMeanwhile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capture, ClipboardInterference,
+    testing::Values(Interference{"held_for_100ms", 100, false, true},
+                    Interference{"held_across_the_step", 3000, false, false},
+                    Interference{"text_copied_after_the_capture", 0, true, false}),
+    [](const testing::TestParamInfo<Interference>& param) {
+        return std::string(param.param.what);
+    });
+
+}  // namespace

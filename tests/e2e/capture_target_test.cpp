@@ -1,0 +1,124 @@
+// The chosen chat, checked before every chord: still a QQ window with the
+// title of the entry the user picked, in front itself, and answering. Else no
+// (further) key, and the user is told.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "harness/bystanders.h"
+#include "harness/harness.h"
+#include "harness/sending.h"
+#include "resources/resource_ids.h"
+#include "resources/texts.h"
+
+namespace {
+
+using e2e::KeyMessage;
+using namespace std::chrono_literals;
+
+struct Retitled {
+    const char* what;
+    const wchar_t* title;  // the chat's title from then on
+    bool atPaste;          // once Ctrl+V has arrived; else right after the refresh
+};
+
+void PrintTo(const Retitled& c, std::ostream* os) { *os << c.what; }
+
+class ChatRetitled : public testing::TestWithParam<Retitled> {};
+
+TEST_P(ChatRetitled, StopsTypingAndTellsTheUser) {
+    const Retitled& c = GetParam();
+    e2e::FakeQQ qq;
+    qq.Chat("bob", L"李四").Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    e2e::ListAndPick(app, qq.Hwnd("alice"));
+    if (!c.atPaste) qq.Retitle("alice", c.title);
+    e2e::InFront(app.Window());
+
+    e2e::KeyWatch everyKey;
+    app.Click(IDC_COMMAN_CAPTURE);
+    if (c.atPaste) {
+        ASSERT_TRUE(e2e::WaitUntil([&] { return qq.Keys().size() >= 4; }));
+        qq.Retitle("alice", c.title);
+    }
+    const auto box = app.WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message; keys " << testing::PrintToString(qq.Keys());
+    EXPECT_EQ(box->title, texts::kApplicationTitle);
+    EXPECT_EQ(box->text, texts::kCannotReachChatMessage);
+    app.CloseMessageBox(box->hwnd);
+    EXPECT_TRUE(app.NoMessageBoxFor());
+
+    auto expected = e2e::SentTo("alice");
+    expected.resize(c.atPaste ? 4 : 0);
+    EXPECT_EQ(qq.Keys(), expected);
+    EXPECT_EQ(everyKey.Keys().size(), expected.size());
+    EXPECT_TRUE(IsWindowVisible(app.Window()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Target, ChatRetitled,
+    testing::Values(Retitled{"to_another_chat_after_the_refresh", L"王五", false},
+                    Retitled{"to_a_longer_title_after_the_refresh", L"张三等3人", false},
+                    Retitled{"to_another_chat_after_the_paste", L"王五", true}),
+    [](const testing::TestParamInfo<Retitled>& param) { return std::string(param.param.what); });
+
+// Whether 青禾 handles a message posted to it within the bound: its button
+// shown pressed, then released again (BM_SETSTATE, which nothing else
+// touches). Sent messages would not do: a thread blocked in a call to another
+// thread still answers those.
+bool AnswersPostedInput(const e2e::Qinghe& app, e2e::Ms bound) {
+    const HWND button = app.Control(IDC_COMMAND_REFRESH);
+    auto pushed = [&] {
+        DWORD_PTR state = 0;
+        SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, 2000, &state);
+        return (state & BST_PUSHED) != 0;
+    };
+    PostMessageW(button, BM_SETSTATE, TRUE, 0);
+    const bool down = e2e::WaitUntil(pushed, bound);
+    PostMessageW(button, BM_SETSTATE, FALSE, 0);
+    return down && e2e::WaitUntil([&] { return !pushed(); }, bound);
+}
+
+// QQ's one thread busy (loading a history, say) just as the user clicks: 青禾
+// gives up on it at once instead of waiting, stays answering, and comes back.
+TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
+    constexpr auto kBusy = 4000ms;
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Window("notes", L"Notepad", L"无标题 - 记事本").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    app.Click(IDC_COMMAND_REFRESH);
+    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::CheckHide(app);
+    e2e::InFront(app.Window());
+
+    e2e::KeyWatch everyKey;
+    qq.Busy("alice", kBusy);
+    const auto busySince = std::chrono::steady_clock::now();
+    app.Click(IDC_COMMAN_CAPTURE);
+    int probes = 0, late = 0;
+    std::optional<e2e::MessageBoxInfo> box;
+    while (!(box = app.WaitForMessageBox(0ms)) &&
+           std::chrono::steady_clock::now() - busySince < kBusy) {
+        ++probes;
+        if (!AnswersPostedInput(app, 1000ms)) ++late;
+    }
+    ASSERT_TRUE(box) << "no message while the chat was busy";
+    EXPECT_GT(probes, 0);
+    EXPECT_EQ(late, 0) << "of " << probes << " posted messages";
+    EXPECT_EQ(box->text, texts::kCannotReachChatMessage);
+    EXPECT_TRUE(IsWindowVisible(app.Window())) << "still hidden at the message";
+    app.CloseMessageBox(box->hwnd);
+
+    // Past the busy spell: whatever was sent to the chat has been logged now.
+    std::this_thread::sleep_until(busySince + kBusy + e2e::kQuietPeriod);
+    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
+    EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
+    EXPECT_TRUE(IsWindowVisible(app.Window()));
+    EXPECT_TRUE(app.NoMessageBoxFor());
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "harness/sending.h"
+
+#include <utility>
+
+#include "resources/resource_ids.h"
+#include "resources/texts.h"
+
+namespace e2e {
+
+std::vector<KeyMessage> SentTo(const std::string& window) {
+    std::vector<KeyMessage> keys;
+    for (auto [message, vk] : {std::pair{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'V'},
+                               {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, 'V'},
+                               // Left Alt reaches a window as VK_MENU.
+                               {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'S'},
+                               {WM_KEYUP, VK_MENU}, {WM_KEYUP, 'S'},
+                               {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_RETURN},
+                               {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_RETURN}})
+        keys.push_back({window, static_cast<UINT>(message), vk});
+    return keys;
+}
+
+std::vector<LogEvent> Pastes(const FakeQQ& qq) {
+    std::vector<LogEvent> pastes;
+    for (const auto& e : qq.Log())
+        if (e.kind == "clipboard") pastes.push_back(e);
+    return pastes;
+}
+
+std::string ScreenSize() {
+    return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+           std::to_string(GetSystemMetrics(SM_CYSCREEN));
+}
+
+std::string VirtualScreenSize() {
+    return std::to_string(GetSystemMetrics(SM_CXVIRTUALSCREEN)) + "x" +
+           std::to_string(GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+void InFront(HWND window) {
+    SetForegroundWindow(window);
+    if (!WaitUntil([&] { return GetForegroundWindow() == window; }))
+        throw Failure("could not bring " + Utf8(TitleOf(window)) + " to the front");
+}
+
+void ListAndPick(Qinghe& app, HWND target) {
+    app.Click(IDC_COMMAND_REFRESH);
+    const auto box = app.WaitForMessageBox();
+    if (!box || box->text != texts::kSeveralChatWindowsMessage)
+        throw Failure("the refresh did not list both chats");
+    app.CloseMessageBox(box->hwnd);
+    const auto entries = app.Entries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].data == target) app.Pick(static_cast<int>(i));
+    if (!WaitUntil([&] { return app.Entries()[app.Selection()].data == target; }))
+        throw Failure("could not pick the target");
+}
+
+void CheckHide(Qinghe& app) {
+    app.Click(IDC_CHECK_HIDE);
+    if (!WaitUntil([&] { return app.Checked(IDC_CHECK_HIDE); }))
+        throw Failure("the check box did not check");
+}
+
+}  // namespace e2e

@@ -1,0 +1,77 @@
+// The picture is the whole virtual screen: every monitor, one left of the
+// primary included. Run with several monitors (QINGHE_E2E_MONITORS, the
+// e2e_monitors test); with one screen these skip.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "harness/bystanders.h"
+#include "harness/harness.h"
+#include "harness/sending.h"
+#include "resources/resource_ids.h"
+#include "resources/texts.h"
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) reinterpret_cast<std::vector<RECT>*>(list)->push_back(info.rcMonitor);
+    return TRUE;
+}
+
+std::vector<RECT> Monitors() {
+    std::vector<RECT> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+// A patch of a monitor's, in from its top-left corner.
+RECT PatchOn(const RECT& monitor) {
+    return {monitor.left + 200, monitor.top + 150, monitor.left + 500, monitor.top + 350};
+}
+
+TEST(TwoMonitors, PictureHoldsEveryMonitor) {
+    if (GetSystemMetrics(SM_CMONITORS) < 2) GTEST_SKIP() << "one monitor";
+    const RECT* left = nullptr;
+    const auto monitors = Monitors();
+    for (const RECT& m : monitors)
+        if (m.right <= 0) left = &m;
+    ASSERT_TRUE(left) << "no monitor left of the primary";
+    const int originX = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int originY = GetSystemMetrics(SM_YVIRTUALSCREEN);
+
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    const COLORREF kLeftColour = RGB(0, 160, 80), kPrimaryColour = RGB(200, 40, 160);
+    e2e::ColourPatch onLeft(PatchOn(*left), kLeftColour);
+    e2e::ColourPatch onPrimary(PatchOn({}), kPrimaryColour);
+    e2e::Qinghe app;
+    app.Start();
+    app.Click(IDC_COMMAND_REFRESH);
+    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::InFront(app.Window());
+
+    app.Click(IDC_COMMAN_CAPTURE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return qq.Keys().size() >= 12; }))
+        << testing::PrintToString(qq.Keys());
+    EXPECT_EQ(qq.Keys(), e2e::SentTo("alice"));
+    const auto pastes = e2e::Pastes(qq);
+    ASSERT_EQ(pastes.size(), 1u);
+    EXPECT_EQ(pastes[0].Field("dib"), e2e::VirtualScreenSize());
+
+    // The picture's top-left pixel is the virtual screen's: each patch where
+    // its monitor lies.
+    const auto picture = e2e::ClipboardPicture();
+    ASSERT_TRUE(picture);
+    for (auto [patch, colour] : {std::pair{PatchOn(*left), kLeftColour},
+                                 {PatchOn({}), kPrimaryColour}}) {
+        OffsetRect(&patch, -originX, -originY);
+        InflateRect(&patch, -4, -4);
+        EXPECT_EQ(picture->Dominant(patch), colour)
+            << "at " << patch.left << "," << patch.top << ": "
+            << e2e::ColourName(picture->Dominant(patch));
+    }
+}
+
+}  // namespace
