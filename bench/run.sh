@@ -87,6 +87,17 @@ for ((run = 1; run <= runs; ++run)); do
   bench_run "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")"
   bench_run "$tools/qinghe_bench.exe" capture "$q"
   bench_run "$tools/qinghe_bench.exe" capture "$q" hide
+  # One capture per process, the two kinds taking turns.
+  for ((turn = 0; turn < 5; ++turn)); do
+    if ((turn % 2)); then
+      bench_run "$tools/capture_bench.exe" bare
+      bench_run "$tools/capture_bench.exe" qinghe
+    else
+      bench_run "$tools/capture_bench.exe" qinghe
+      bench_run "$tools/capture_bench.exe" bare
+    fi
+    bench_run "$tools/capture_bench.exe" handover
+  done
   bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --qinghe "$q" 10 100 1000
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
@@ -219,6 +230,24 @@ for mode in show hide; do
   line "screen capture alone, wall time, ms" "" "$(spread "capture.$mode.alone_wall_ms" 1)" "" \
     "(its time comes out of the wait after it)"
 done
+
+echo "screen capture, one per fresh process ($(count grab.qinghe.wall_ms) each); floor: a bare BitBlt of the"
+echo "same virtual screen into a 24-bit DIB section, in a process of its own alike"
+for figure in wall_ms:"wall time, ms" cpu_ms:"CPU time (its thread), ms" peak_growth_kib:"peak working-set growth, KiB"; do
+  key=${figure%%:*}
+  r=$(calc %.3f "$(median "grab.qinghe.$key") / $(median "grab.bare.$key")")
+  line "${figure#*:}" "$(spread "grab.qinghe.$key" 1)" "$(spread "grab.bare.$key" 1)" "${r}x" \
+    "<= 1.05x: $(verdict "$r <= 1.05")"
+done
+frame=$(median grab.frame_kib)
+r=$(calc %.3f "$(median grab.qinghe.held_kib) / $frame")
+line "held, the picture on the clipboard, KiB" "$(spread grab.qinghe.held_kib 0)" \
+  "one 24-bit frame $(calc %.0f "$frame")" "${r}x" "<= 1 frame: $(verdict "$r <= 1")"
+line "  the clipboard's hand-over of a frame, ms" "" "$(spread grab.handover.wall_ms 1)" "" \
+  "(in 青禾's wall time, not the floor's)"
+if ! awk "BEGIN { exit !($(median grab.peak_reset) == 1) }"; then
+  echo "  (the peak could not be reset before the capture: start-up's may hide it)"
+fi
 
 if awk "BEGIN { exit !($(median capture.show.fine_cpu_clock) == 1) }"; then
   echo "CPU time is Linux's run time of the Wine process's threads, in ns (Wine's GetProcessTimes of"
