@@ -10,8 +10,9 @@
 #
 # Environment: QINGHE_E2E_TIMEOUT (seconds, default 600) ends a run that hangs;
 # QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_SCREEN (WIDTHxHEIGHT,
-# default 1280x800) the virtual screen's size; QINGHE_E2E_KEEP=1 keeps the
-# scratch folder (prefix, scenario and key log files) for a look afterwards.
+# default 1280x800) the virtual screen's size; QINGHE_E2E_WINEARCH=win64 makes
+# a 64-bit prefix (default win32); QINGHE_E2E_KEEP=1 keeps the scratch folder
+# (prefix, scenario and key log files) for a look afterwards.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -51,11 +52,20 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Our own prefix always, never the user's; the tested programs are 32-bit.
+# Our own prefix always, never the user's; the tested programs are 32-bit,
+# and in a win64 prefix run as on most users' 64-bit Windows (WoW64).
 unset WINEPREFIX
-export WINEARCH=win32
+export WINEARCH=${QINGHE_E2E_WINEARCH:-win32}
+if [[ $WINEARCH != win32 && $WINEARCH != win64 ]]; then
+  echo "run_e2e.sh: QINGHE_E2E_WINEARCH must be win32 or win64, not '$WINEARCH'" >&2
+  exit 2
+fi
 wine_env_start_xvfb "${QINGHE_E2E_SCREEN:-}" || exit 2
 wine_env_make_prefix "$scratch" "${QINGHE_E2E_DPI:-}" || exit 2
+if [[ $WINEARCH == win64 && ! -d $WINEPREFIX/drive_c/windows/syswow64 ]]; then
+  echo "run_e2e.sh: the prefix is not a 64-bit one (is wine64 installed?)" >&2
+  exit 2
+fi
 mkdir -p "$scratch/work"
 
 export QINGHE_EXE=$qinghe QINGHE_FAKE_QQ=$build/fake_qq.exe QINGHE_E2E_WORK=$scratch/work
