@@ -3,10 +3,13 @@
 
 #include <commctrl.h>
 
+#include "app/single_instance.h"
 #include "desktop/message_loop_win32.h"
 #include "main_window/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    if (!single_instance::ClaimOrHandOver()) return 0;
+
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 

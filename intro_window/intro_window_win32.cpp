@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "app/lifetime.h"
 #include "desktop/dpi_win32.h"
 #include "intro_window/intro_commands.h"
 #include "intro_window/intro_texts.h"
 #include "intro_window/intro_window.h"
-#include "main_window/main_window.h"
 #include "resources/resource_ids.h"
 
 namespace intro_window {
@@ -98,6 +98,7 @@ std::wstring Text1Text() {
 
 LRESULT Form提示帮助_关于本软件_Load(HWND form) {
     g_form = form;
+    lifetime::WindowOpened();
     SetMenu(form, CreateFormMenu());
 
     g_text1Brush = CreateSolidBrush(kText1BackColor);
@@ -147,7 +148,7 @@ LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
 
 LRESULT Form提示帮助_关于本软件_Unload() {
     g_form = nullptr;
-    if (!main_window::IsOpen()) PostQuitMessage(0);
+    lifetime::WindowClosed();
     return 0;
 }
 
@@ -217,7 +218,5 @@ void Open() {
     ShowWindow(form, SW_SHOWNORMAL);
     SetForegroundWindow(form);
 }
-
-bool IsOpen() { return g_form != nullptr; }
 
 }  // namespace intro_window

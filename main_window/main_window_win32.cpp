@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/lifetime.h"
+#include "app/single_instance.h"
 #include "desktop/dpi_win32.h"
 #include "intro_window/intro_window.h"
 #include "main_window/capture_send.h"
@@ -17,7 +19,6 @@
 namespace main_window {
 namespace {
 
-constexpr wchar_t kClassName[] = L"Form截屏";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
 constexpr int kVisibleListItems = 12;
@@ -216,7 +217,8 @@ void Form截屏_Destroy() {
     if (g_form.checkBoxBrush) DeleteObject(g_form.checkBoxBrush);
     if (g_form.selectorBrush) DeleteObject(g_form.selectorBrush);
     g_form = {};
-    if (!intro_window::IsOpen()) PostQuitMessage(0);
+    single_instance::Leave();
+    lifetime::WindowClosed();
 }
 
 LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -281,6 +283,7 @@ bool Open() {
     g_form.window = CreateWindowExW(kExStyle, kClassName, texts::kApplicationTitle, kStyle, 0, 0,
                                     0, 0, nullptr, CreateMenuBar(), instance, nullptr);
     if (!g_form.window) return false;
+    lifetime::WindowOpened();
     g_form.dpi = dpi::OfWindow(g_form.window);
     g_form.checkBoxBrush = CreateSolidBrush(layout::kCheckBoxBackground);
     g_form.ComboQQ昵称 = CreateControl(L"COMBOBOX", nullptr,
