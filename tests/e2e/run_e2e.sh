@@ -73,8 +73,9 @@ export QINGHE_EXE=$qinghe QINGHE_FAKE_QQ=$build/fake_qq.exe QINGHE_E2E_WORK=$scr
 # Wine's server and desktop inherit the test program's stdout and outlive it:
 # write to a file and follow that, so no pipe of the caller is held open.
 out=$scratch/e2e.out
+: >"$out"  # there before tail looks for it, however soon the job starts
 timeout --kill-after=10 "${QINGHE_E2E_TIMEOUT:-600}" \
-  wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >"$out" 2>&1 &
+  wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >>"$out" 2>&1 &
 pid=$!
 tail -n +1 --pid=$pid -f "$out"
 wait $pid
