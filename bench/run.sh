@@ -180,31 +180,40 @@ line "release exe (i686), bytes" "$size_q" "$size_m" "$(calc %.2f "$size_q / $si
 echo "    青禾 sections:    $(sections "$qinghe")"
 echo "    minimal sections: $(sections "$tools/minimal.exe")"
 
-echo "刷新, listing only; floor: the bare reads (Z-order walk, GetClassNameW, WM_GETTEXT with"
-echo "SendMessageTimeoutW) in the same process; the windows belong to another process"
+echo "刷新, listing only; floor: the message-based title reads it replaced (Z-order walk,"
+echo "GetClassNameW, WM_GETTEXT with SendMessageTimeoutW) in the same process; the windows belong"
+echo "to another process"
 for n in 10 100 1000; do
-  r=$(calc %.3f "$(median "refresh.list.$n") / $(median "refresh.bare.$n")")
+  r=$(calc %.3f "$(median "refresh.list.$n") / $(median "refresh.messages.$n")")
   goal=
-  ((n == 1000)) && goal="<= 1.2x: $(verdict "$r <= 1.2")"
+  ((n == 1000)) && goal="<= 0.7x: $(verdict "$r <= 0.7")"
   line "$n chats + $n others, ms ($(count "refresh.list.$n")x)" "$(spread "refresh.list.$n" 2)" \
-    "$(spread "refresh.bare.$n" 2)" "${r}x" "$goal"
+    "$(spread "refresh.messages.$n" 2)" "${r}x" "$goal"
 done
 per=() bare=() walked=()
 for n in 10 100 1000; do
   walked+=("$(calc %d "$(median "refresh.visited.$n")")")
   per+=("$(calc %.0f "$(median "refresh.list.$n") * 1000 / ${walked[-1]}")")
-  bare+=("$(calc %.0f "$(median "refresh.bare.$n") * 1000 / ${walked[-1]}")")
+  bare+=("$(calc %.0f "$(median "refresh.messages.$n") * 1000 / ${walked[-1]}")")
 done
 line "per window walked, us" "${per[0]} / ${per[1]} / ${per[2]}" "${bare[0]} / ${bare[1]} / ${bare[2]}" \
-  "$(calc %.2f "${per[2]} / ${per[0]}")x" "linear: per window at 1000 over at 10 ~ 1 (bare $(calc %.2f "${bare[2]} / ${bare[0]}")x)"
+  "$(calc %.2f "${per[2]} / ${per[0]}")x" "linear: per window at 1000 over at 10 ~ 1 (floor $(calc %.2f "${bare[2]} / ${bare[0]}")x)"
 echo "    (${walked[0]} / ${walked[1]} / ${walked[2]} windows walked: the Z-order below the first chat window)"
-echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor as above"
+echo "刷新, listing only, while the chat windows' thread is busy; floor: the same desktop not busy,"
+echo "timed in turns with it"
 for n in 10 100 1000; do
-  r=$(calc %.2f "$(median "refresh.app.$n") / $(median "refresh.bare.$n")")
-  line "$n chats + $n others, ms ($(count "refresh.app.$n")x)" "$(spread "refresh.app.$n" 1)" \
-    "$(spread "refresh.bare.$n" 2)" "${r}x" ""
+  r=$(calc %.3f "$(median "refresh.busy.$n") / $(median "refresh.free.$n")")
+  goal=
+  ((n == 1000)) && goal="<= 1.1x: $(verdict "$r <= 1.1")"
+  line "$n chats + $n others, ms ($(count "refresh.busy.$n")x)" "$(spread "refresh.busy.$n" 2)" \
+    "$(spread "refresh.free.$n" 2)" "${r}x" "$goal"
 done
-
+echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor: the message-based reads"
+for n in 10 100 1000; do
+  r=$(calc %.2f "$(median "refresh.app.$n") / $(median "refresh.messages.$n")")
+  line "$n chats + $n others, ms ($(count "refresh.app.$n")x)" "$(spread "refresh.app.$n" 1)" \
+    "$(spread "refresh.messages.$n" 2)" "${r}x" ""
+done
 echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's screen"
 echo "capture alone (desktop::CaptureScreenToClipboard, run by the driver, same screen); the fixed waits"
 for mode in show hide; do

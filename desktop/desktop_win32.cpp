@@ -145,13 +145,28 @@ void SendKeys(const KeyEvent (&events)[4]) {
     SendInput(4, inputs, sizeof(INPUT));
 }
 
+namespace {
+
+// From the system folder, never from beside the program. Windows 7 without
+// KB2533623 does not know the search flag; there, by its full path.
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length + 1 + lstrlenW(name) >= MAX_PATH) return nullptr;
+    path[length] = L'\\';
+    lstrcpyW(path + length + 1, name);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+}  // namespace
+
 void OpenLink(std::wstring_view url) {
     // The shell opens the link in the default browser; nothing is parsed by a
     // command processor, and no console window flashes up. shell32 is loaded
-    // only now: linked at start it costs every run most of a megabyte. It is a
-    // known DLL, so it always comes from the system folder.
+    // only now: linked at start it costs every run most of a megabyte.
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-    static HMODULE shell32 = LoadLibraryW(L"shell32.dll");
+    static HMODULE shell32 = LoadSystemLibrary(L"shell32.dll");
     const auto shellExecute = reinterpret_cast<ShellExecuteFn>(
         reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")));
     if (!shellExecute) return;

@@ -7,7 +7,4 @@ namespace intro_window {
 // Opens the window, or shows it again when it is already open.
 void Open();
 
-// Whether the window exists; the program runs until both windows are closed.
-bool IsOpen();
-
 }  // namespace intro_window

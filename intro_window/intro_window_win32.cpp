@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "app/lifetime.h"
 #include "desktop/dpi_win32.h"
 #include "intro_window/intro_commands.h"
 #include "intro_window/intro_texts.h"
 #include "intro_window/intro_window.h"
 #include "main_window/capture_send.h"
-#include "main_window/main_window.h"
 #include "resources/resource_ids.h"
 
 namespace intro_window {
@@ -99,6 +99,7 @@ std::wstring Text1Text() {
 
 LRESULT Form提示帮助_关于本软件_Load(HWND form) {
     g_form = form;
+    lifetime::WindowOpened();
     SetMenu(form, CreateFormMenu());
 
     g_text1Brush = CreateSolidBrush(kText1BackColor);
@@ -151,7 +152,7 @@ LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
 
 LRESULT Form提示帮助_关于本软件_Unload() {
     g_form = nullptr;
-    if (!main_window::IsOpen()) PostQuitMessage(0);
+    lifetime::WindowClosed();
     return 0;
 }
 
@@ -221,7 +222,5 @@ void Open() {
     ShowWindow(form, SW_SHOWNORMAL);
     SetForegroundWindow(form);
 }
-
-bool IsOpen() { return g_form != nullptr; }
 
 }  // namespace intro_window

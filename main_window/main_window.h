@@ -11,9 +11,12 @@
 
 namespace main_window {
 
+// The window's class, by which a second start finds the running strip.
+inline constexpr wchar_t kClassName[] = L"Form截屏";
+
 // Creates and shows the window; false when Windows refuses.
 bool Open();
-bool IsOpen();  // the program runs until both windows are closed
+bool IsOpen();  // a capture under way stops once the window has closed
 
 desktop::Window Handle();
 bool HideWhileCapturing();              // the state of Check截屏时隐藏

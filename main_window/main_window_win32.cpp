@@ -2,8 +2,11 @@
 // into calls of the logic, and draws what the logic decided.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "app/lifetime.h"
+#include "app/single_instance.h"
 #include "desktop/dpi_win32.h"
 #include "intro_window/intro_window.h"
 #include "main_window/capture_send.h"
@@ -17,10 +20,10 @@
 namespace main_window {
 namespace {
 
-constexpr wchar_t kClassName[] = L"Form截屏";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
 constexpr int kVisibleListItems = 12;
+constexpr int kItemPadding = 60;  // twips above and below a list item's text, together
 
 struct Form截屏 {
     HWND window = nullptr;
@@ -34,6 +37,8 @@ struct Form截屏 {
     COLORREF selectorColour = 0;
     HWND focusWhenInactive = nullptr;  // the control to give the focus back to
     UINT dpi = 96;
+    placement::State placement;    // anchored to its corner, or where the user put it
+    bool placeWhenRestored = false;  // the desktop changed while it was minimized
 };
 Form截屏 g_form;
 
@@ -41,6 +46,16 @@ int Px(int twips) { return dpi::Pixels(twips, g_form.dpi); }
 
 void MoveToBox(HWND control, const layout::Box& box, int height) {
     MoveWindow(control, Px(box.left), Px(box.top), Px(box.width), height, TRUE);
+}
+
+int TextHeight(HFONT font) {
+    HDC dc = GetDC(g_form.window);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(g_form.window, dc);
+    return metrics.tmHeight;
 }
 
 // Lays the controls out at the window's DPI, with the message font at that DPI.
@@ -53,11 +68,15 @@ void LayOut() {
     if (g_form.font) DeleteObject(g_form.font);
     g_form.font = font;
 
-    // The selector's closed height is its field's; the rest is the drop-down.
+    // The selector's closed height is its field's; the rest is the drop-down,
+    // whose items (owner-drawn, of one height) are a field high, or more if
+    // the font needs it. Set at every DPI: the list keeps what it was given.
     const int fieldHeight = Px(layout::kComboQQ昵称.height);
     SendMessageW(g_form.ComboQQ昵称, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                  fieldHeight - 6);
-    const int itemHeight = static_cast<int>(SendMessageW(g_form.ComboQQ昵称, CB_GETITEMHEIGHT, 0, 0));
+    const int textHeight = TextHeight(font) + Px(kItemPadding);
+    const int itemHeight = textHeight > fieldHeight ? textHeight : fieldHeight;
+    SendMessageW(g_form.ComboQQ昵称, CB_SETITEMHEIGHT, 0, itemHeight);
     MoveToBox(g_form.ComboQQ昵称, layout::kComboQQ昵称,
               fieldHeight + itemHeight * kVisibleListItems + 2);
     MoveToBox(g_form.Command刷新, layout::kCommand刷新, Px(layout::kCommand刷新.height));
@@ -205,12 +224,52 @@ void Form截屏_Activate(WPARAM wParam) {
     }
 }
 
+desktop::Rect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+desktop::Rect WindowRectNow() {
+    RECT r = {};
+    GetWindowRect(g_form.window, &r);
+    return FromRECT(r);
+}
+
+desktop::Rect NearestWorkArea(const RECT& window) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return desktop::WorkArea();
+    }
+    return FromRECT(monitor.rcWork);
+}
+
+// The screen, the work area or the taskbar changed: placement decides where
+// the window goes. A minimized window's rectangle is its icon's; it is placed
+// once restored.
+void Form截屏_DesktopChanged() {
+    if (IsIconic(g_form.window)) {
+        g_form.placeWhenRestored = true;
+        return;
+    }
+    g_form.placeWhenRestored = false;
+    RECT now = {};
+    GetWindowRect(g_form.window, &now);
+    const std::optional<placement::Point> to = placement::AfterDesktopChange(
+        g_form.placement, FromRECT(now), NearestWorkArea(now), static_cast<int>(g_form.dpi));
+    if (to) {
+        SetWindowPos(g_form.window, nullptr, to->x, to->y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The new size is Windows' suggestion; where it goes, placement's.
 void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
     g_form.dpi = HIWORD(wParam);
     LayOut();
-    SetWindowPos(g_form.window, nullptr, suggested.left, suggested.top,
-                 suggested.right - suggested.left, suggested.bottom - suggested.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const placement::Point to =
+        placement::AfterDesktopChange(g_form.placement, FromRECT(suggested),
+                                      NearestWorkArea(suggested), static_cast<int>(g_form.dpi))
+            .value_or(placement::Point{suggested.left, suggested.top});
+    SetWindowPos(g_form.window, nullptr, to.x, to.y, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form截屏_Destroy() {
@@ -219,7 +278,8 @@ void Form截屏_Destroy() {
     if (g_form.checkBoxBrush) DeleteObject(g_form.checkBoxBrush);
     if (g_form.selectorBrush) DeleteObject(g_form.selectorBrush);
     g_form = {};
-    if (!intro_window::IsOpen()) PostQuitMessage(0);
+    single_instance::Leave();
+    lifetime::WindowClosed();
 }
 
 LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -243,6 +303,21 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_DISPLAYCHANGE:
+        Form截屏_DesktopChanged();
+        break;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA) Form截屏_DesktopChanged();
+        break;
+    case WM_SIZE:
+        if (wParam == SIZE_RESTORED && g_form.placeWhenRestored) Form截屏_DesktopChanged();
+        break;
+    case WM_ENTERSIZEMOVE:
+        placement::MoveStarted(g_form.placement, WindowRectNow());
+        break;
+    case WM_EXITSIZEMOVE:
+        placement::MoveEnded(g_form.placement, WindowRectNow());
+        break;
     case WM_DESTROY:
         Form截屏_Destroy();
         return 0;
@@ -284,6 +359,7 @@ bool Open() {
     g_form.window = CreateWindowExW(kExStyle, kClassName, texts::kApplicationTitle, kStyle, 0, 0,
                                     0, 0, nullptr, CreateMenuBar(), instance, nullptr);
     if (!g_form.window) return false;
+    lifetime::WindowOpened();
     g_form.dpi = dpi::OfWindow(g_form.window);
     g_form.checkBoxBrush = CreateSolidBrush(layout::kCheckBoxBackground);
     g_form.ComboQQ昵称 = CreateControl(L"COMBOBOX", nullptr,

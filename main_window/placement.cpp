@@ -24,6 +24,20 @@ bool DockedAtBottom(const desktop::Rect& taskbar, desktop::Size screen) {
     return width > height && taskbar.top >= screen.height / 2;
 }
 
+// The start of a span of this size, moved as little as it takes to lie in
+// [low, high); the low end wins when it cannot.
+int KeptWithin(int start, int size, int low, int high) {
+    if (start + size > high) start = high - size;
+    return start < low ? low : start;
+}
+
+// The position nearest to the window's that puts it wholly inside the area;
+// its top-left corner wins when it is larger than the area.
+Point PulledInto(desktop::Rect window, desktop::Rect area) {
+    return {KeptWithin(window.left, window.right - window.left, area.left, area.right),
+            KeptWithin(window.top, window.bottom - window.top, area.top, area.bottom)};
+}
+
 }  // namespace
 
 int TwipsToPixels(int twips, int dpi) { return ScaleRounded(twips, dpi, 1440); }
@@ -45,6 +59,26 @@ Point StartPosition(desktop::Size window, int dpi) {
 
     const desktop::Rect work = desktop::WorkArea();
     return {work.right - window.width, work.bottom - window.height};
+}
+
+void MoveStarted(State& state, desktop::Rect window) {
+    state.moving = true;
+    state.loopStart = window;
+}
+
+void MoveEnded(State& state, desktop::Rect window) {
+    if (!state.moving) return;
+    state.moving = false;
+    if (window.left != state.loopStart.left || window.top != state.loopStart.top) {
+        state.userPlaced = true;
+    }
+}
+
+std::optional<Point> AfterDesktopChange(const State& state, desktop::Rect window,
+                                        desktop::Rect nearestWorkArea, int dpi) {
+    if (state.moving) return std::nullopt;
+    if (state.userPlaced) return PulledInto(window, nearestWorkArea);
+    return StartPosition({window.right - window.left, window.bottom - window.top}, dpi);
 }
 
 }  // namespace placement

@@ -1,5 +1,8 @@
-// Where Form截屏 goes at start: the bottom-right corner, just above the taskbar.
+// Where Form截屏 goes: at start, the bottom-right corner just above the
+// taskbar; back there whenever the desktop changes, until the user moves it.
 #pragma once
+
+#include <optional>
 
 #include "desktop/desktop.h"
 
@@ -24,5 +27,26 @@ struct Point {
 Point StartPosition(desktop::Size window, int dpi);
 
 inline constexpr int kGapAboveTaskbar = 100;  // twips, about 7 pixels at 96 DPI
+
+// Whether the window still keeps to its corner: it does until the user moves
+// it with the mouse or the keyboard, which Windows runs as a move loop.
+struct State {
+    bool userPlaced = false;
+    bool moving = false;  // inside the user's move loop
+    desktop::Rect loopStart;
+};
+
+// WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE, with the window's rectangle then. A
+// loop that ends where it began (Esc, or no move) leaves the window anchored.
+void MoveStarted(State& state, desktop::Rect window);
+void MoveEnded(State& state, desktop::Rect window);
+
+// Where the window goes once the screen, the work area or the DPI changed:
+// window is its rectangle now (for a DPI change, the one Windows suggests),
+// nearestWorkArea that of the monitor nearest to it. Anchored, it goes back
+// to its start corner; placed by the user, it stays, pulled just far enough
+// to lie wholly in that work area; while the user moves it, nowhere.
+std::optional<Point> AfterDesktopChange(const State& state, desktop::Rect window,
+                                        desktop::Rect nearestWorkArea, int dpi);
 
 }  // namespace placement

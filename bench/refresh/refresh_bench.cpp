@@ -4,12 +4,14 @@
 //
 // For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
 // chat windows among COUNT others; then this times chat_list::ListChatWindows
-// with the real desktop services against a bare loop of the same system
-// calls: the Z-order walk from FindWindowW, GetClassNameW of every window,
-// and a title read with SendMessageTimeoutW of every chat window. The two
-// take turns so drift in the machine falls on both alike. With --qinghe, also
-// the whole "刷新" of the real program as a user meets it: from the posted
-// click to the message box that follows the filled list.
+// with the real desktop services against the message-based reads it replaced:
+// the Z-order walk from FindWindowW, GetClassNameW of every window, and a
+// title read with SendMessageTimeoutW(WM_GETTEXT) of every chat window. The
+// two take turns so drift in the machine falls on both alike. Then it times
+// the listing again while window_host's thread is busy, as QQ's is while it
+// loads a history, against the same desktop not busy (the turns before).
+// With --qinghe, also the whole "刷新" of the real program as a user meets
+// it: from the posted click to the message box that follows the filled list.
 #include <windows.h>
 
 #include <cstdio>
@@ -25,14 +27,17 @@
 namespace {
 
 constexpr wchar_t kChatClass[] = L"TXGuiFoundation";
+// Posted to a window of window_host: its thread is busy for wParam milliseconds.
+constexpr UINT kBusyMessage = WM_APP + 1;
 
 struct Walk {
     int visited = 0;
     int chats = 0;
 };
 
-// Exactly the reads a refresh makes, with nothing kept.
-Walk BareReads() {
+// The reads a refresh made before titles came from the stored caption: every
+// title asked of its window, nothing kept.
+Walk MessageReads() {
     Walk walk;
     wchar_t className[desktop::kTextBufferSize];
     wchar_t title[desktop::kTextBufferSize];
@@ -61,9 +66,9 @@ double TimeListing(size_t& entries) {
     return elapsed;
 }
 
-double TimeBare(Walk& walk) {
+double TimeMessageReads(Walk& walk) {
     const double start = bench::Now();
-    walk = BareReads();
+    walk = MessageReads();
     return bench::Now() - start;
 }
 
@@ -99,6 +104,47 @@ void MeasureApp(const std::wstring& qinghe, const char* name) {
     }
 }
 
+// Whether the window's thread answers a message within the time.
+bool Answers(HWND window, UINT timeoutMs) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
+// Posts window_host's thread a busy spell and returns once it is in it.
+void MakeBusy(HWND host, DWORD ms) {
+    PostMessageW(host, kBusyMessage, ms, 0);
+    // A message sent before it took the posted one would still be answered.
+    const double start = bench::Now();
+    while (Answers(host, 20)) {
+        if (bench::Now() - start > 1) bench::Fail("window_host did not turn busy");
+    }
+}
+
+// The listing while window_host's one thread is busy, against the same
+// listing just before or after with the thread free, in turns. Each spell is
+// a few times one listing long, and always under 5 s, after which Wine would
+// count the thread as hung.
+void MeasureWhileBusy(int count) {
+    char busyName[64], freeName[64];
+    std::snprintf(busyName, sizeof busyName, "refresh.busy.%d", count);
+    std::snprintf(freeName, sizeof freeName, "refresh.free.%d", count);
+    const HWND host = FindWindowW(kChatClass, nullptr);
+    size_t entries = 0;
+    double free = TimeListing(entries);
+    for (int turn = 0; turn < 11; ++turn) {
+        const DWORD spellMs = 200 + static_cast<DWORD>(free * 3e3);
+        if (turn % 2 == 1) free = TimeListing(entries);
+        MakeBusy(host, spellMs);
+        const double busy = TimeListing(entries);
+        if (Answers(host, 5)) bench::Fail("the busy spell ended before the listing did");
+        if (entries != static_cast<size_t>(count) + 1) bench::Fail("a busy desktop listed wrong");
+        if (!Answers(host, 10000)) bench::Fail("window_host stayed busy");
+        if (turn % 2 == 0) free = TimeListing(entries);
+        bench::Report(busyName, busy * 1e3);
+        bench::Report(freeName, free * 1e3);
+    }
+}
+
 void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
     wchar_t eventName[64];
     std::swprintf(eventName, 64, L"qinghe-bench-windows-%lu-%d", GetCurrentProcessId(), count);
@@ -114,31 +160,32 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
     size_t entries = 0;
     Walk walk;
     TimeListing(entries);  // once each before timing: caches and first faults
-    TimeBare(walk);
+    TimeMessageReads(walk);
     if (walk.chats != count || entries != static_cast<size_t>(count) + 1) {
         std::fprintf(stderr, "refresh_bench: %d chat windows made, %d read, %zu listed\n", count,
                      walk.chats, entries);
         ExitProcess(3);
     }
 
-    char listName[64], bareName[64];
+    char listName[64], messagesName[64];
     std::snprintf(listName, sizeof listName, "refresh.list.%d", count);
-    std::snprintf(bareName, sizeof bareName, "refresh.bare.%d", count);
+    std::snprintf(messagesName, sizeof messagesName, "refresh.messages.%d", count);
     for (int turn = 0; turn < TurnsFor(count); ++turn) {
-        double list, bare;
+        double list, messages;
         if (turn % 2 == 0) {
             list = TimeListing(entries);
-            bare = TimeBare(walk);
+            messages = TimeMessageReads(walk);
         } else {
-            bare = TimeBare(walk);
+            messages = TimeMessageReads(walk);
             list = TimeListing(entries);
         }
         bench::Report(listName, list * 1e3);
-        bench::Report(bareName, bare * 1e3);
+        bench::Report(messagesName, messages * 1e3);
     }
     char name[64];
     std::snprintf(name, sizeof name, "refresh.visited.%d", count);
     bench::Report(name, walk.visited);
+    MeasureWhileBusy(count);
     if (!qinghe.empty()) {
         std::snprintf(name, sizeof name, "refresh.app.%d", count);
         MeasureApp(qinghe, name);

@@ -5,7 +5,9 @@
 // Makes COUNT top-level windows of QQ's chat class and COUNT of another
 // class, alternating down the Z-order with a chat window on top, sets the
 // named event once they are all in place, then answers their messages (a
-// title read from another process waits for this thread) until it is ended.
+// title asked by message from another process waits for this thread) until
+// it is ended. A message WM_APP + 1 posted to any of them keeps the thread
+// busy for wParam milliseconds, answering nothing, as QQ's does at times.
 #include <windows.h>
 
 #include <cstdio>
@@ -62,6 +64,12 @@ int wmain(int argc, wchar_t** argv) {
     SetEvent(ready);
 
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_APP + 1) {
+            Sleep(static_cast<DWORD>(message.wParam));
+            continue;
+        }
+        DispatchMessageW(&message);
+    }
     return 0;
 }

@@ -217,3 +217,28 @@ TEST(ChatListPick, RefreshRebuildsTheListFromScratch) {
 }
 
 }  // namespace
+
+// QQ's one thread busy for seconds (loading a history, say): a refresh lists
+// its chats by the captions Windows keeps for them, and says so long before
+// the busy spell is over.
+TEST(ChatListBusy, ARefreshWhileQQIsBusyListsItsChatsAtOnce) {
+    constexpr auto kBusy = 4000ms;
+    e2e::FakeQQ qq;
+    Build(qq, {{"a", nullptr, L"甲"}, {"b", nullptr, L"乙", "minimized"}, {"c", nullptr, L"丙"}});
+    e2e::Qinghe app;
+    app.Start();
+
+    qq.Busy("a", kBusy);  // every chat's thread: they share one
+    const auto busySince = std::chrono::steady_clock::now();
+    app.Click(IDC_COMMAND_REFRESH);
+    const auto box = app.WaitForMessageBox(kBusy);
+    const auto waited = std::chrono::steady_clock::now() - busySince;
+    ASSERT_TRUE(box) << "no message while QQ was busy";
+    EXPECT_EQ(box->text, texts::kSeveralChatWindowsMessage);
+    EXPECT_LT(waited, kBusy / 2) << "the refresh waited for QQ";
+    EXPECT_EQ(app.Entries(), (std::vector<e2e::Entry>{{L"丙", qq.Hwnd("c")},
+                                                      {L"乙", qq.Hwnd("b")},
+                                                      {L"甲", qq.Hwnd("a")},
+                                                      {texts::kPromptEntry, nullptr}}));
+    app.CloseMessageBox(box->hwnd);
+}

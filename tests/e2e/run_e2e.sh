@@ -12,8 +12,9 @@
 # QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_SCREEN (WIDTHxHEIGHT,
 # default 1280x800) the virtual screen's size; QINGHE_E2E_MONITORS (WxH+X+Y,...,
 # the primary first; see wine_env_start_xvfb_monitors) several monitors instead
-# of one screen; QINGHE_E2E_KEEP=1 keeps the
-# scratch folder (prefix, scenario and key log files) for a look afterwards.
+# of one screen; QINGHE_E2E_WINEARCH=win64 makes a 64-bit prefix (default
+# win32); QINGHE_E2E_KEEP=1 keeps the scratch folder (prefix, scenario and key
+# log files) for a look afterwards.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -53,15 +54,24 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Our own prefix always, never the user's; the tested programs are 32-bit.
+# Our own prefix always, never the user's; the tested programs are 32-bit,
+# and in a win64 prefix run as on most users' 64-bit Windows (WoW64).
 unset WINEPREFIX
-export WINEARCH=win32
+export WINEARCH=${QINGHE_E2E_WINEARCH:-win32}
+if [[ $WINEARCH != win32 && $WINEARCH != win64 ]]; then
+  echo "run_e2e.sh: QINGHE_E2E_WINEARCH must be win32 or win64, not '$WINEARCH'" >&2
+  exit 2
+fi
 if [[ -n ${QINGHE_E2E_MONITORS:-} ]]; then
   wine_env_start_xvfb_monitors "$QINGHE_E2E_MONITORS" || exit 2
 else
   wine_env_start_xvfb "${QINGHE_E2E_SCREEN:-}" || exit 2
 fi
 wine_env_make_prefix "$scratch" "${QINGHE_E2E_DPI:-}" || exit 2
+if [[ $WINEARCH == win64 && ! -d $WINEPREFIX/drive_c/windows/syswow64 ]]; then
+  echo "run_e2e.sh: the prefix is not a 64-bit one (is wine64 installed?)" >&2
+  exit 2
+fi
 mkdir -p "$scratch/work"
 
 export QINGHE_EXE=$qinghe QINGHE_FAKE_QQ=$build/fake_qq.exe QINGHE_E2E_WORK=$scratch/work
@@ -69,9 +79,9 @@ export QINGHE_EXE=$qinghe QINGHE_FAKE_QQ=$build/fake_qq.exe QINGHE_E2E_WORK=$scr
 # Wine's server and desktop inherit the test program's stdout and outlive it:
 # write to a file and follow that, so no pipe of the caller is held open.
 out=$scratch/e2e.out
-: >"$out"  # there before tail looks, however late the test program starts
+: >"$out"  # there before tail looks for it, however soon the job starts
 timeout --kill-after=10 "${QINGHE_E2E_TIMEOUT:-600}" \
-  wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >"$out" 2>&1 &
+  wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >>"$out" 2>&1 &
 pid=$!
 tail -n +1 --pid=$pid -f "$out"
 wait $pid

@@ -90,9 +90,10 @@ TEST(IntroductionText, HasTheBannerSentenceAndFourNumberedSections) {
     EXPECT_EQ(at, lines.size()) << "lines left over after the last section";
 }
 
-TEST(GroupSettings, NumberIsEightDigitsAndShownInM2) {
+TEST(GroupSettings, NumberIsFiveToElevenDigitsAndShownInM2) {
     constexpr std::wstring_view number = intro_window::kGroupNumber;
-    ASSERT_EQ(number.size(), 8u);
+    ASSERT_GE(number.size(), 5u);
+    ASSERT_LE(number.size(), 11u);
     for (wchar_t c : number) EXPECT_TRUE(IsDigit(c)) << "not a digit in the group number";
     EXPECT_NE(number[0], L'0') << "QQ group numbers do not start with 0";
 

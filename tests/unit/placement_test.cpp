@@ -79,3 +79,81 @@ TEST_F(PlacementTest, ATaskbarAtAnotherEdgeLeavesTheWindowInTheWorkArea) {
 }
 
 }  // namespace
+
+// The strip after the desktop changed under it: 203 × 98 at 96 DPI, on a
+// 1280 × 800 primary screen with a second monitor to its right.
+class FollowTest : public PlacementTest {
+protected:
+    static constexpr desktop::Rect kPrimaryWork{0, 0, 1280, 760};
+    static constexpr desktop::Rect kRightWork{1280, 0, 2560, 1024};
+
+    static desktop::Rect At(int left, int top) { return {left, top, left + 203, top + 98}; }
+
+    // A move loop, as the user's drag or Alt+Space, Move makes it.
+    static void Drag(placement::State& state, desktop::Rect from, desktop::Rect to) {
+        placement::MoveStarted(state, from);
+        placement::MoveEnded(state, to);
+    }
+};
+
+TEST_F(FollowTest, AnchoredItGoesBackAboveTheTaskbarWhateverMovedIt) {
+    placement::State state;
+    AddTaskbar({0, 760, 1280, 800});
+    const desktop::Rect start = At(1077, 655);
+    ASSERT_EQ(placement::AfterDesktopChange(state, start, kPrimaryWork, 96), (Point{1077, 655}));
+
+    // The taskbar grew to 80 pixels; then the screen grew.
+    fake::Find(desktop::FirstWindowOfClass(L"Shell_TrayWnd"))->rect = {0, 720, 1280, 800};
+    EXPECT_EQ(placement::AfterDesktopChange(state, start, kPrimaryWork, 96),
+              (Point{1077, 800 - 80 - 7 - 98}));
+    fake::State().screen = {1920, 1080};
+    fake::Find(desktop::FirstWindowOfClass(L"Shell_TrayWnd"))->rect = {0, 1040, 1920, 1080};
+    EXPECT_EQ(placement::AfterDesktopChange(state, start, kPrimaryWork, 96),
+              (Point{1920 - 203, 1080 - 40 - 7 - 98}));
+
+    // A move loop that ends where it began (Esc) is no placement of the user's.
+    Drag(state, start, start);
+    EXPECT_EQ(placement::AfterDesktopChange(state, At(300, 200), kPrimaryWork, 96),
+              (Point{1920 - 203, 1080 - 40 - 7 - 98}));
+}
+
+TEST_F(FollowTest, AtANewScaleItTakesItsNewSizeIntoTheCorner) {
+    placement::State state;
+    AddTaskbar({0, 740, 1280, 800});  // 60 pixels at 150 %, 40 at 100 %
+    // The rectangle Windows suggests at 144 DPI: 305 × 146, somewhere near.
+    EXPECT_EQ(placement::AfterDesktopChange(state, {1000, 600, 1305, 746}, kPrimaryWork, 144),
+              (Point{1280 - 305, 800 - 60 - 10 - 146}));
+}
+
+TEST_F(FollowTest, PlacedByTheUserItStaysOnlyPulledWhollyOntoTheNearestWorkArea) {
+    AddTaskbar({0, 760, 1280, 800});
+    struct Case {
+        const char* what;
+        desktop::Rect droppedAt, workArea;
+        Point after;
+    };
+    for (const Case& c : {
+             Case{"inside", At(400, 300), kPrimaryWork, {400, 300}},
+             Case{"under the grown taskbar", At(400, 700), kPrimaryWork, {400, 760 - 98}},
+             Case{"past the right and bottom", At(1200, 790), kPrimaryWork, {1280 - 203, 760 - 98}},
+             Case{"past the left and top", At(-50, -20), kPrimaryWork, {0, 0}},
+             Case{"on the second monitor", At(2000, 500), kRightWork, {2000, 500}},
+             Case{"half off the second monitor", At(2500, 990), kRightWork, {2560 - 203, 1024 - 98}},
+             Case{"larger than a tiny work area", At(10, 10), {0, 0, 150, 60}, {0, 0}},
+         }) {
+        placement::State state;
+        Drag(state, At(1077, 655), c.droppedAt);
+        EXPECT_EQ(placement::AfterDesktopChange(state, c.droppedAt, c.workArea, 96), c.after)
+            << c.what;
+    }
+}
+
+// A DPI change arrives while the user drags the strip onto a monitor of
+// another scale: the window takes Windows' suggestion and nothing else.
+TEST_F(FollowTest, WhileTheUserMovesItNothingMovesIt) {
+    placement::State state;
+    placement::MoveStarted(state, At(1077, 655));
+    EXPECT_EQ(placement::AfterDesktopChange(state, At(1250, 400), kRightWork, 144), std::nullopt);
+    placement::MoveEnded(state, At(1400, 400));
+    EXPECT_EQ(placement::AfterDesktopChange(state, At(1400, 400), kRightWork, 144), (Point{1400, 400}));
+}

@@ -1,0 +1,199 @@
+// The strip follows the desktop: back into its corner above the taskbar when
+// the taskbar or the scale changes, until the user drags it elsewhere; from
+// then on it stays, only pulled back wholly onto the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/harness.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+int Px(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
+
+RECT RectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+std::string Describe(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+// The taskbar changes height as explorer's does: its window first, then the
+// news to every top-level window, which returns once they have all had it.
+// Wine's SystemParametersInfoW(SPI_SETWORKAREA, SPIF_SENDCHANGE) does not
+// send it to other programs, so the driver does. Returns the height it got:
+// away from 96 DPI, Wine scales what this DPI-unaware driver asks for.
+int ResizeTaskbar(const e2e::FakeQQ& qq, int height) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), screen = GetSystemMetrics(SM_CYSCREEN);
+    SetWindowPos(qq.TaskbarWindow(), nullptr, 0, screen - height, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG,
+                        2000, &result);
+    const RECT taskbar = RectOf(qq.TaskbarWindow());
+    return taskbar.bottom - taskbar.top;
+}
+
+// The strip's bottom edge in its corner: 100 twips above the taskbar.
+int CornerBottom(int taskbar, int dpi) {
+    return GetSystemMetrics(SM_CYSCREEN) - taskbar - Px(100, dpi);
+}
+
+void Mouse(DWORD flags, POINT at) {
+    SetCursorPos(at.x, at.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+// The user drags the window by its caption, with the system's mouse input.
+// The cursor stays on the screen, so a drag past its edge ends at the edge.
+void DragByCaption(HWND window, int dx, int dy) {
+    const RECT r = RectOf(window);
+    const POINT from{(r.left + r.right) / 2,
+                     r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    Mouse(MOUSEEVENTF_LEFTDOWN, from);
+    Sleep(30);
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+        Mouse(0, {from.x + dx * step / kSteps, from.y + dy * step / kSteps});
+        Sleep(15);
+    }
+    Mouse(MOUSEEVENTF_LEFTUP, {from.x + dx, from.y + dy});
+}
+
+// WM_DPICHANGED as Windows sends it when the strip's monitor changes scale:
+// the new DPI and, in the program's own memory, the rectangle it suggests.
+void ChangeScale(const e2e::Qinghe& app, int dpi, const RECT& suggested) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, app.ProcessId());
+    ASSERT_TRUE(process);
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_TRUE(remote);
+    SIZE_T written = 0;
+    ASSERT_TRUE(WriteProcessMemory(process, remote, &suggested, sizeof suggested, &written));
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(app.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                                    reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 2000,
+                                    &result));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+}
+
+TEST(Strip, FollowsTheTaskbarAsItGrowsAndShrinks) {
+    const int dpi = e2e::ScreenDpi();
+    e2e::FakeQQ qq;
+    qq.Taskbar(Px(600, dpi)).Start();
+    e2e::Qinghe app;
+    app.Start();
+    ASSERT_EQ(RectOf(app.Window()).bottom, CornerBottom(Px(600, dpi), dpi));
+
+    for (int taskbar : {Px(1200, dpi), Px(450, dpi), 0}) {
+        SCOPED_TRACE("taskbar " + std::to_string(taskbar) + " pixels");
+        const int got = ResizeTaskbar(qq, taskbar);
+        EXPECT_TRUE(e2e::WaitUntil([&] {
+            return RectOf(app.Window()).bottom == CornerBottom(got, dpi);
+        })) << Describe(RectOf(app.Window()));
+        EXPECT_EQ(RectOf(app.Window()).right, GetSystemMetrics(SM_CXSCREEN));
+    }
+}
+
+// Minimized, it has no place on the screen to keep: it takes the new one
+// as it comes back.
+TEST(Strip, MinimizedItComesBackAboveTheNewTaskbar) {
+    const int dpi = e2e::ScreenDpi();
+    e2e::FakeQQ qq;
+    qq.Taskbar(Px(600, dpi)).Start();
+    e2e::Qinghe app;
+    app.Start();
+    ShowWindowAsync(app.Window(), SW_MINIMIZE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsIconic(app.Window()) != FALSE; }));
+
+    const int got = ResizeTaskbar(qq, Px(1200, dpi));
+    ShowWindowAsync(app.Window(), SW_RESTORE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsIconic(app.Window()); }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).bottom == CornerBottom(got, dpi); }))
+        << Describe(RectOf(app.Window()));
+}
+
+TEST(Strip, WhereTheUserDraggedItItStaysOnlyPulledBackOntoTheScreen) {
+    const int dpi = e2e::ScreenDpi();
+    e2e::FakeQQ qq;
+    qq.Taskbar(Px(600, dpi)).Start();
+    e2e::Qinghe app;
+    app.Start();
+    const RECT start = RectOf(app.Window());
+
+    DragByCaption(app.Window(), -300, -200);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        const RECT r = RectOf(app.Window());
+        return r.left == start.left - 300 && r.top == start.top - 200;
+    })) << "the drag left the strip at " << Describe(RectOf(app.Window()));
+    const RECT dropped = RectOf(app.Window());
+
+    ResizeTaskbar(qq, Px(1200, dpi));
+    const RECT afterTaskbar = RectOf(app.Window());
+    EXPECT_TRUE(EqualRect(&dropped, &afterTaskbar)) << "moved to " << Describe(afterTaskbar);
+
+    // Dragged partly past the right edge, it comes back just inside.
+    DragByCaption(app.Window(), 450, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        return RectOf(app.Window()).right > GetSystemMetrics(SM_CXSCREEN);
+    })) << Describe(RectOf(app.Window()));
+    ResizeTaskbar(qq, Px(600, dpi));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(app.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT pulled = RectOf(app.Window());
+    EXPECT_EQ(pulled.right, monitor.rcWork.right) << Describe(pulled);
+    EXPECT_EQ(pulled.top, dropped.top) << Describe(pulled);
+}
+
+// At a new scale the strip takes the new size Windows suggests, its list
+// items grow with the font, and it keeps to its corner, unless the user had
+// put it elsewhere, where it stays.
+TEST(Strip, AtANewScaleItKeepsItsPlaceAndItsListItemsGrow) {
+    const int dpi = e2e::ScreenDpi(), newDpi = dpi * 3 / 2;
+    for (bool dragged : {false, true}) {
+        SCOPED_TRACE(dragged ? "dragged by the user" : "in its corner");
+        e2e::FakeQQ qq;
+        qq.Taskbar(Px(600, dpi)).Start();
+        e2e::Qinghe app;
+        app.Start();
+        const HWND combo = app.Control(IDC_COMBO_QQ);
+        ASSERT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), Px(300, dpi));
+        if (dragged) {
+            const RECT start = RectOf(app.Window());
+            DragByCaption(app.Window(), -300, -200);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).top == start.top - 200; }));
+        }
+
+        const RECT before = RectOf(app.Window());
+        const RECT suggested{before.left, before.top,
+                             before.left + MulDiv(before.right - before.left, newDpi, dpi),
+                             before.top + MulDiv(before.bottom - before.top, newDpi, dpi)};
+        ChangeScale(app, newDpi, suggested);
+
+        const RECT after = RectOf(app.Window());
+        EXPECT_EQ(after.right - after.left, suggested.right - suggested.left);
+        EXPECT_EQ(after.bottom - after.top, suggested.bottom - suggested.top);
+        if (dragged) {
+            EXPECT_EQ(after.left, suggested.left) << Describe(after);
+            EXPECT_EQ(after.top, suggested.top) << Describe(after);
+        } else {
+            EXPECT_EQ(after.right, GetSystemMetrics(SM_CXSCREEN)) << Describe(after);
+            EXPECT_NEAR(after.bottom, CornerBottom(Px(600, dpi), newDpi), 1) << Describe(after);
+        }
+        EXPECT_GE(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), Px(300, newDpi))
+            << "the drop-down's items kept their old height";
+    }
+}
+
+}  // namespace
