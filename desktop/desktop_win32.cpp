@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "desktop/answers_win32.h"
 #include "desktop/desktop.h"
 #include "desktop/message_loop_win32.h"
 #include "desktop/title_text.h"
@@ -21,13 +22,9 @@ constexpr int kForegroundPollMs = 50;
 // input with the thread in front are tried only with one that does.
 constexpr UINT kAnswerTimeoutMs = 100;
 
-// The window whose thread was asked last, and whether it has answered.
+// The chat window asked last, and the ticket of the question.
 HWND g_asked = nullptr;
-bool g_answered = false;
-
-void CALLBACK Answered(HWND window, UINT, ULONG_PTR, LRESULT) {
-    if (window == g_asked) g_answered = true;
-}
+std::uint32_t g_question = 0;
 
 bool ThreadAnswers(HWND window) {
     DWORD_PTR result = 0;
@@ -80,13 +77,12 @@ Rect WorkArea() {
 
 void AskForAnswer(Window window) {
     g_asked = Hwnd(window);
-    g_answered = false;
-    // The answer comes back as a callback while the program handles its
-    // events; nothing waits for it.
-    if (!IsHungAppWindow(g_asked)) SendMessageCallbackW(g_asked, WM_NULL, 0, 0, Answered, 0);
+    g_question = answers::Ask(g_asked);
 }
 
-bool HasAnswered(Window window) { return g_asked && Hwnd(window) == g_asked && g_answered; }
+bool HasAnswered(Window window) {
+    return g_asked && Hwnd(window) == g_asked && answers::Answered(g_question);
+}
 
 void KeepOnTop(Window window) {
     SetWindowPos(Hwnd(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

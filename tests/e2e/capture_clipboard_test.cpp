@@ -94,4 +94,44 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.what);
     });
 
+// The user copied something in QQ, so QQ's window owns the clipboard, and
+// QQ's thread is busy as the user clicks. Opening the clipboard can wait for
+// that thread (Wine's does): 青禾 must not, and goes on answering its input.
+// The owner here is a second QQ process; the chat itself answers.
+TEST(ClipboardOwnedByABusyQQ, NeitherFreezesNorPastesTheCopiedText) {
+    constexpr auto kBusy = 4000ms;
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::FakeQQ other;
+    other.Window("holder", L"TXGuiFoundation", L"QQ").Start();
+    e2e::Qinghe app;
+    app.Start();
+    app.Click(IDC_COMMAND_REFRESH);
+    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    other.CopyText("holder");
+    e2e::InFront(app.Window());
+
+    other.Busy("holder", kBusy);
+    const auto busySince = std::chrono::steady_clock::now();
+    app.Click(IDC_COMMAN_CAPTURE);
+    int probes = 0, late = 0;
+    std::optional<e2e::MessageBoxInfo> box;
+    while (!(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 &&
+           std::chrono::steady_clock::now() - busySince < kBusy) {
+        ++probes;
+        if (!e2e::AnswersPostedInput(app, 1000ms)) ++late;
+    }
+    EXPECT_GT(probes, 0);
+    EXPECT_EQ(late, 0) << "of " << probes << " posted messages";
+    for (const e2e::LogEvent& paste : e2e::Pastes(qq)) {
+        EXPECT_EQ(paste.Field("dib"), e2e::ScreenSize());
+        EXPECT_EQ(paste.Field("text"), "");
+    }
+    ASSERT_TRUE(box) << "no message within the busy spell; keys "
+                     << testing::PrintToString(qq.Keys());
+    EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
+    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
+    app.CloseMessageBox(box->hwnd);
+}
+
 }  // namespace

@@ -65,23 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Retitled{"to_another_chat_after_the_paste", L"王五", true}),
     [](const testing::TestParamInfo<Retitled>& param) { return std::string(param.param.what); });
 
-// Whether 青禾 handles a message posted to it within the bound: its button
-// shown pressed, then released again (BM_SETSTATE, which nothing else
-// touches). Sent messages would not do: a thread blocked in a call to another
-// thread still answers those.
-bool AnswersPostedInput(const e2e::Qinghe& app, e2e::Ms bound) {
-    const HWND button = app.Control(IDC_COMMAND_REFRESH);
-    auto pushed = [&] {
-        DWORD_PTR state = 0;
-        SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, 2000, &state);
-        return (state & BST_PUSHED) != 0;
-    };
-    PostMessageW(button, BM_SETSTATE, TRUE, 0);
-    const bool down = e2e::WaitUntil(pushed, bound);
-    PostMessageW(button, BM_SETSTATE, FALSE, 0);
-    return down && e2e::WaitUntil([&] { return !pushed(); }, bound);
-}
-
 // QQ's one thread busy (loading a history, say) just as the user clicks: 青禾
 // gives up on it at once instead of waiting, stays answering, and comes back.
 TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
@@ -104,7 +87,7 @@ TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
     while (!(box = app.WaitForMessageBox(0ms)) &&
            std::chrono::steady_clock::now() - busySince < kBusy) {
         ++probes;
-        if (!AnswersPostedInput(app, 1000ms)) ++late;
+        if (!e2e::AnswersPostedInput(app, 1000ms)) ++late;
     }
     ASSERT_TRUE(box) << "no message while the chat was busy";
     EXPECT_GT(probes, 0);

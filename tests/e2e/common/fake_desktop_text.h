@@ -11,6 +11,10 @@ namespace fake_desktop_text {
 
 // Posted to a fake window: its thread is busy for wParam milliseconds.
 inline constexpr UINT kBusyMessage = WM_APP + 1;
+// Posted to a fake window: it puts kCopiedInQQ on the clipboard as its own,
+// as QQ does when the user copies from a chat.
+inline constexpr UINT kCopyMessage = WM_APP + 2;
+inline constexpr wchar_t kCopiedInQQ[] = L"QQ里复制的文字";
 
 inline std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};

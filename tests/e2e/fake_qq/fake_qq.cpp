@@ -33,7 +33,8 @@
 // Enter came.
 // A window posted WM_CLOSE closes. A window posted kBusyMessage (WM_APP + 1,
 // wParam the milliseconds) keeps its thread busy that long, answering
-// nothing, as QQ's one thread does while it loads a history or a file. The program ends with the process that
+// nothing, as QQ's one thread does while it loads a history or a file. A
+// window posted kCopyMessage puts a text on the clipboard as its owner. The program ends with the process that
 // started it, so a driver that dies leaves no desktop behind; started from a
 // shell (no Windows parent) it runs until killed.
 #include <windows.h>
@@ -267,6 +268,19 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_PAINT:
             Paint(hwnd);
+            return 0;
+        case fake_desktop_text::kCopyMessage:
+            if (OpenClipboard(hwnd)) {
+                EmptyClipboard();
+                const std::wstring text = fake_desktop_text::kCopiedInQQ;
+                const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+                if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+                    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+                    GlobalUnlock(memory);
+                    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+                }
+                CloseClipboard();
+            }
             return 0;
         case fake_desktop_text::kBusyMessage:
             Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(wp));

@@ -239,6 +239,13 @@ void FakeQQ::Busy(const std::string& name, Ms period) {
         throw Failure("fake window " + name + " did not turn busy");
 }
 
+void FakeQQ::CopyText(const std::string& name) {
+    const HWND window = Hwnd(name);
+    PostMessageW(window, fake_desktop_text::kCopyMessage, 0, 0);
+    if (!WaitUntil([&] { return GetClipboardOwner() == window; }))
+        throw Failure("fake window " + name + " did not take the clipboard");
+}
+
 void FakeQQ::Retitle(const std::string& name, const std::wstring& title) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(Hwnd(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()),

@@ -143,6 +143,8 @@ public:
     // Gives the window another title, as QQ does when a chat turns to another
     // person or group.
     void Retitle(const std::string& name, const std::wstring& title);
+    // The named window copies a text: from then on it owns the clipboard.
+    void CopyText(const std::string& name);
 
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.

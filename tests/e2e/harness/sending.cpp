@@ -62,4 +62,21 @@ void CheckHide(Qinghe& app) {
         throw Failure("the check box did not check");
 }
 
+// Whether 青禾 handles a message posted to it within the bound: its button
+// shown pressed, then released again (BM_SETSTATE, which nothing else
+// touches). Sent messages would not do: a thread blocked in a call to another
+// thread still answers those.
+bool AnswersPostedInput(const Qinghe& app, Ms bound) {
+    const HWND button = app.Control(IDC_COMMAND_REFRESH);
+    auto pushed = [&] {
+        DWORD_PTR state = 0;
+        SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, 2000, &state);
+        return (state & BST_PUSHED) != 0;
+    };
+    PostMessageW(button, BM_SETSTATE, TRUE, 0);
+    const bool down = WaitUntil(pushed, bound);
+    PostMessageW(button, BM_SETSTATE, FALSE, 0);
+    return down && WaitUntil([&] { return !pushed(); }, bound);
+}
+
 }  // namespace e2e

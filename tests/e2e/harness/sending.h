@@ -23,5 +23,9 @@ void InFront(HWND window);
 // "刷新" with two or more chats open: closes the message and picks the target.
 void ListAndPick(Qinghe& app, HWND target);
 void CheckHide(Qinghe& app);
+// Whether 青禾 handles a message posted to it within the bound (its "刷新"
+// button shown pressed and released again). A thread blocked in a call to
+// another thread still answers sent messages, so only posted input tells.
+bool AnswersPostedInput(const Qinghe& app, Ms bound);
 
 }  // namespace e2e
