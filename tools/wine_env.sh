@@ -3,7 +3,7 @@
 #
 #   source tools/wine_env.sh
 #   wine_env_start_xvfb [WxH]           # exports DISPLAY; the screen 1280x800 unless given
-#   wine_env_start_xvfb_monitors SPEC   # or: several monitors on one X screen (below)
+#   wine_env_start_xvfb_monitors LAYOUT   # or: several monitors on one X screen (below)
 #   wine_env_make_prefix build/wine 96  # exports WINEPREFIX (a new one under the folder)
 #   wine_env_run some.exe args...       # Wine with stdin/stdout detached
 #   wine_env_teardown                   # wineserver -k, Xvfb killed, prefix removed
@@ -48,9 +48,9 @@ wine_env_start_xvfb() {
 # client gone) would drop the monitors: hence one screen and -noreset. The
 # prefix made next reads the monitors through Xinerama (UseXRandR=N).
 wine_env_start_xvfb_monitors() {
-  local spec=$1 m w h x y right=0 bottom=0 i=0 output
+  local layout=$1 m w h x y right=0 bottom=0 i=0 output
   local -a monitors
-  IFS=, read -ra monitors <<<"$spec"
+  IFS=, read -ra monitors <<<"$layout"
   for m in "${monitors[@]}"; do
     if [[ ! $m =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
       echo "wine_env: monitor '$m' is not WIDTHxHEIGHT+X+Y" >&2
@@ -61,7 +61,7 @@ wine_env_start_xvfb_monitors() {
     if ((y + h > bottom)); then bottom=$((y + h)); fi
   done
   if ((${#monitors[@]} == 0)); then
-    echo "wine_env: no monitors in '$spec'" >&2
+    echo "wine_env: no monitors in '$layout'" >&2
     return 1
   fi
   wine_env_xvfb "${right}x${bottom}" -noreset || return 1
@@ -79,7 +79,7 @@ wine_env_start_xvfb_monitors() {
     fi
     i=$((i + 1))
   done
-  WINE_ENV_MONITORS=$spec
+  WINE_ENV_MONITORS=$layout
 }
 
 # wine_env_xvfb WIDTHxHEIGHT [Xvfb options...]
