@@ -114,15 +114,13 @@ TEST(ClipboardOwnedByABusyQQ, NeitherFreezesNorPastesTheCopiedText) {
     other.Busy("holder", kBusy);
     const auto busySince = std::chrono::steady_clock::now();
     app.Click(IDC_COMMAN_CAPTURE);
-    int probes = 0, late = 0;
     std::optional<e2e::MessageBoxInfo> box;
-    while (!(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 &&
-           std::chrono::steady_clock::now() - busySince < kBusy) {
-        ++probes;
-        if (!e2e::AnswersPostedInput(app, 1000ms)) ++late;
-    }
-    EXPECT_GT(probes, 0);
-    EXPECT_EQ(late, 0) << "of " << probes << " posted messages";
+    const e2e::PostedInput input = e2e::PostInputWhile(app, [&] {
+        return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 &&
+               std::chrono::steady_clock::now() - busySince < kBusy;
+    });
+    EXPECT_GT(input.posted, 0);
+    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
     for (const e2e::LogEvent& paste : e2e::Pastes(qq)) {
         EXPECT_EQ(paste.Field("dib"), e2e::ScreenSize());
         EXPECT_EQ(paste.Field("text"), "");

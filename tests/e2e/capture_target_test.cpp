@@ -82,16 +82,14 @@ TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
     qq.Busy("alice", kBusy);
     const auto busySince = std::chrono::steady_clock::now();
     app.Click(IDC_COMMAN_CAPTURE);
-    int probes = 0, late = 0;
     std::optional<e2e::MessageBoxInfo> box;
-    while (!(box = app.WaitForMessageBox(0ms)) &&
-           std::chrono::steady_clock::now() - busySince < kBusy) {
-        ++probes;
-        if (!e2e::AnswersPostedInput(app, 1000ms)) ++late;
-    }
+    const e2e::PostedInput input = e2e::PostInputWhile(app, [&] {
+        return !(box = app.WaitForMessageBox(0ms)) &&
+               std::chrono::steady_clock::now() - busySince < kBusy;
+    });
     ASSERT_TRUE(box) << "no message while the chat was busy";
-    EXPECT_GT(probes, 0);
-    EXPECT_EQ(late, 0) << "of " << probes << " posted messages";
+    EXPECT_GT(input.posted, 0);
+    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
     EXPECT_EQ(box->text, texts::kCannotReachChatMessage);
     EXPECT_TRUE(IsWindowVisible(app.Window())) << "still hidden at the message";
     app.CloseMessageBox(box->hwnd);

@@ -62,10 +62,10 @@ void CheckHide(Qinghe& app) {
         throw Failure("the check box did not check");
 }
 
-// Whether 青禾 handles a message posted to it within the bound: its button
-// shown pressed, then released again (BM_SETSTATE, which nothing else
-// touches). Sent messages would not do: a thread blocked in a call to another
-// thread still answers those.
+namespace {
+
+// Whether 青禾 handles a message posted to it within the bound (BM_SETSTATE,
+// which nothing else touches).
 bool AnswersPostedInput(const Qinghe& app, Ms bound) {
     const HWND button = app.Control(IDC_COMMAND_REFRESH);
     auto pushed = [&] {
@@ -77,6 +77,17 @@ bool AnswersPostedInput(const Qinghe& app, Ms bound) {
     const bool down = WaitUntil(pushed, bound);
     PostMessageW(button, BM_SETSTATE, FALSE, 0);
     return down && WaitUntil([&] { return !pushed(); }, bound);
+}
+
+}  // namespace
+
+PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going) {
+    PostedInput input;
+    while (going()) {
+        ++input.posted;
+        if (!AnswersPostedInput(app, 1000ms)) ++input.late;
+    }
+    return input;
 }
 
 }  // namespace e2e

@@ -2,6 +2,7 @@
 // pastes the fake desktop logged, and the steps that set a send up.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,14 @@ void InFront(HWND window);
 // "刷新" with two or more chats open: closes the message and picks the target.
 void ListAndPick(Qinghe& app, HWND target);
 void CheckHide(Qinghe& app);
-// Whether 青禾 handles a message posted to it within the bound (its "刷新"
-// button shown pressed and released again). A thread blocked in a call to
-// another thread still answers sent messages, so only posted input tells.
-bool AnswersPostedInput(const Qinghe& app, Ms bound);
+// Posts input to 青禾 again and again while going() holds, each time waiting
+// up to a second for it to take effect (its "刷新" button shown pressed and
+// released again): how many were posted, and how many of those came late. A
+// thread blocked in a call to another thread still answers sent messages, so
+// only posted input tells whether 青禾 keeps answering.
+struct PostedInput {
+    int posted = 0, late = 0;
+};
+PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going);
 
 }  // namespace e2e
