@@ -45,13 +45,9 @@ bool ResetPeak() {
     return ok;
 }
 
-// The floor: the screen's pixels read once into memory of our own, the one
-// thing any capture of it must do.
-void BareBitBlt() {
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+// The header of a bottom-up 24-bit frame: what the floor reads the screen
+// into, and what the hand-over puts on the clipboard.
+BITMAPINFOHEADER Frame24(int width, int height) {
     BITMAPINFOHEADER header = {};
     header.biSize = sizeof(header);
     header.biWidth = width;
@@ -59,6 +55,17 @@ void BareBitBlt() {
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
+    return header;
+}
+
+// The floor: the screen's pixels read once into memory of our own, the one
+// thing any capture of it must do.
+void BareBitBlt() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    BITMAPINFOHEADER header = Frame24(width, height);
     void* pixels = nullptr;
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
@@ -80,13 +87,7 @@ void HandOverAFrame(HWND window) {
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof(header);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
+    BITMAPINFOHEADER header = Frame24(width, height);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(header) + stride * height);
     if (!memory) bench::Fail("no memory for a frame");
     std::memcpy(GlobalLock(memory), &header, sizeof(header));
