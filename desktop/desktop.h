@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace desktop {
 
@@ -36,6 +37,10 @@ std::wstring ClassName(Window window);
 std::wstring WindowTitle(Window window);  // the stored caption, at most kMaxTextLength characters
 Rect WindowRect(Window window);           // in pixels; all zero when it fails
 bool WindowExists(Window window);
+bool IsVisible(Window window);
+// Every top-level window, topmost first, as one snapshot: windows reordered
+// while the caller goes through it are neither met twice nor missed.
+std::vector<Window> TopLevelWindows();
 
 // The screen, in pixels of the primary display.
 Size ScreenSize();

@@ -67,6 +67,22 @@ Rect WindowRect(Window window) {
 
 bool WindowExists(Window window) { return window && IsWindow(Hwnd(window)); }
 
+bool IsVisible(Window window) { return window && IsWindowVisible(Hwnd(window)); }
+
+namespace {
+BOOL CALLBACK AddToList(HWND hwnd, LPARAM list) {
+    reinterpret_cast<std::vector<Window>*>(list)->push_back(FromHwnd(hwnd));
+    return TRUE;
+}
+}  // namespace
+
+std::vector<Window> TopLevelWindows() {
+    // EnumWindows takes its list of the windows before the first callback.
+    std::vector<Window> windows;
+    EnumWindows(AddToList, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 Size ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 Rect WorkArea() {

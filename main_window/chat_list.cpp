@@ -41,16 +41,19 @@ Listing ListChatWindows() {
     // Each accepted window goes above the earlier ones, so collect them in
     // visiting order and lay them out in reverse, the prompt entry last.
     std::vector<Entry> found;
+    std::vector<Candidate> candidates;
     desktop::Window window = desktop::FirstWindowOfClass(texts::kChatWindowClass);
     for (int visited = 0; window != 0 && visited < kMaxWindowsVisited; ++visited) {
         if (desktop::ClassName(window) == texts::kChatWindowClass) {
             std::wstring title = desktop::WindowTitle(window);
+            candidates.push_back({window, title, desktop::IsVisible(window)});
             if (IsChatTitle(title)) found.push_back({std::move(title), window});
         }
         window = desktop::NextWindow(window);
     }
 
     Listing listing;
+    listing.candidates = std::move(candidates);
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         if (it->text != L"QQ") listing.entries.push_back(std::move(*it));
     }

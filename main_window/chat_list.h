@@ -15,8 +15,19 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
+// A window the walk judged by its title, listed or not, hidden or not, as it
+// was read then: a look at these tells whether the list is still true without
+// walking the whole desktop again.
+struct Candidate {
+    desktop::Window window;
+    std::wstring title;
+    bool visible;
+    bool operator==(const Candidate&) const = default;
+};
+
 struct Listing {
     std::vector<Entry> entries;       // in display order; the prompt entry is last
+    std::vector<Candidate> candidates;  // in the walk's order, topmost first
     int selected = 0;                 // index into entries
     const wchar_t* message = nullptr; // shown after the list is filled, or none
 };

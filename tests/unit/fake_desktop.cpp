@@ -98,6 +98,17 @@ Rect WindowRect(Window window) {
 
 bool WindowExists(Window window) { return fake::Find(window) != nullptr; }
 
+bool IsVisible(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return w && w->visible;
+}
+
+std::vector<Window> TopLevelWindows() {
+    std::vector<Window> handles;
+    for (const fake::Window& w : g_desktop.windows) handles.push_back(w.handle);
+    return handles;
+}
+
 Size ScreenSize() { return g_desktop.screen; }
 Rect WorkArea() { return g_desktop.workArea; }
 

@@ -17,6 +17,7 @@ struct Window {
     std::wstring title;          // what a title read yields (empty for hung windows)
     desktop::Rect rect;
     bool minimized = false;
+    bool visible = true;
     bool answers = true;         // its thread handles messages
 };
 
