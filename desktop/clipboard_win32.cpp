@@ -23,42 +23,60 @@ HWND Hwnd(Window window) { return reinterpret_cast<HWND>(window); }
 
 // Another program may hold the clipboard open for a while (clipboard
 // managers, remote-desktop sync): try again, handling our events meanwhile.
-// Opening it can also wait for the thread of the window that owns its
-// content (Wine asks that thread), which may be QQ's and busy: that thread is
-// asked for an answer first, and the clipboard opened once it has given one.
+// Opening and emptying it can also wait for the thread of the window that
+// owns its content (Wine sends it a message), which may be QQ's and busy:
+// before each attempt that thread is asked afresh, and the clipboard opened
+// only once it has answered. A thread that answered once may be busy by the
+// next attempt. Never without an owner window: a clipboard emptied by a
+// window-less opener belongs to no one.
 bool OpenClipboardAs(HWND owner, double deadline) {
     HWND asked = nullptr;
     std::uint32_t question = 0;
     for (;;) {
+        if (!owner || !IsWindow(owner)) return false;
         const HWND holder = GetClipboardOwner();
         const bool holderMayWait =
             holder && GetWindowThreadProcessId(holder, nullptr) != GetCurrentThreadId();
-        if (holderMayWait && holder != asked) {
+        if (!holderMayWait) {
+            if (OpenClipboard(owner)) return true;
+        } else if (holder == asked && answers::Answered(question)) {
+            asked = nullptr;  // the next attempt asks again
+            if (OpenClipboard(owner)) return true;
+        } else if (holder != asked) {
             asked = holder;
             question = answers::Ask(holder);
         }
-        if ((!holderMayWait || answers::Answered(question)) && OpenClipboard(owner)) return true;
         const double left = deadline - Now();
-        if (left <= 0 || (owner && !IsWindow(owner))) return false;
+        if (left <= 0) return false;
         WaitForEvents(left < kRetrySeconds ? left : kRetrySeconds);
     }
 }
 
 // Makes memory the clipboard's only content, owned by the clipboard from then
-// on. Returns the sequence number our change produced, 0 when it failed.
-std::uint32_t HandOver(Window owner, UINT format, HGLOBAL memory, double deadline) {
+// on; memory is freed whatever happens. Everything that can fail before the
+// clipboard is emptied has been done by then: what is left to fail is
+// SetClipboardData itself.
+CaptureResult HandOver(Window owner, UINT format, HGLOBAL memory, double deadline) {
     if (!OpenClipboardAs(Hwnd(owner), deadline)) {
         GlobalFree(memory);
-        return 0;
+        return {CaptureOutcome::kClipboardBusy, 0};
     }
-    const bool placed = EmptyClipboard() && SetClipboardData(format, memory);
+    if (!EmptyClipboard()) {
+        CloseClipboard();
+        GlobalFree(memory);
+        return {CaptureOutcome::kClipboardBusy, 0};
+    }
+    const bool placed = SetClipboardData(format, memory) != nullptr;
     if (!placed) GlobalFree(memory);
     CloseClipboard();
-    if (!placed) return 0;
+    if (!placed) return {CaptureOutcome::kClipboardEmptied, 0};
     // Whoever changes the clipboard next must empty it, which makes them its
     // owner: while we still own it, the number is the one our change made.
     const DWORD sequence = GetClipboardSequenceNumber();
-    return GetClipboardOwner() == Hwnd(owner) && IsClipboardFormatAvailable(format) ? sequence : 0;
+    if (GetClipboardOwner() != Hwnd(owner) || !IsClipboardFormatAvailable(format)) {
+        return {CaptureOutcome::kClipboardBusy, 0};
+    }
+    return {CaptureOutcome::kOnClipboard, sequence};
 }
 
 // The virtual screen, every monitor, as a bottom-up 24-bit CF_DIB, as
@@ -128,11 +146,13 @@ bool ClipboardHasBitmap() {
            IsClipboardFormatAvailable(CF_DIBV5);
 }
 
-std::uint32_t CaptureScreenToClipboard(Window owner, double deadline) {
+CaptureResult CaptureScreenToClipboard(Window owner, double handOverSeconds) {
     // The picture is of the moment of the click, however long the clipboard
-    // keeps us waiting afterwards.
+    // keeps us waiting afterwards; the clipboard gets its own time however
+    // long the screen took to read.
     HGLOBAL picture = CaptureVirtualScreen();
-    return picture ? HandOver(owner, CF_DIB, picture, deadline) : 0;
+    if (!picture) return {CaptureOutcome::kNotTaken, 0};
+    return HandOver(owner, CF_DIB, picture, Now() + handOverSeconds);
 }
 
 bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) {
@@ -145,7 +165,8 @@ bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) 
     }
     std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
     GlobalUnlock(memory);
-    return HandOver(owner, CF_UNICODETEXT, memory, deadline) != 0;
+    return HandOver(owner, CF_UNICODETEXT, memory, deadline).outcome ==
+           CaptureOutcome::kOnClipboard;
 }
 
 }  // namespace desktop

@@ -53,24 +53,40 @@ Rect WorkArea();
 void AskForAnswer(Window window);
 bool HasAnswered(Window window);
 
-// Placement and activation. None of these waits on the window's thread.
+// Placement and activation. None of these waits, on the window's thread or
+// on any other.
 void KeepOnTop(Window window);
 void Restore(Window window);              // a minimized or hidden window, asynchronously
 void BringToForeground(Window window);    // one attempt, with the usual fallbacks
+// The window in front, as Windows has it now: right after a switch that can
+// be none for a moment, which the caller waits out with its own waits.
 Window ForegroundWindow();
 
 // Synthesized input: one batch of key events, delivered in order.
 void SendKeys(const KeyEvent (&events)[4]);
 
-// The clipboard. Both writers open it as the owner window's, and keep trying
-// (handling the program's events) until the deadline, a Now() time, while
-// another program holds it.
+// The clipboard. Both writers open it as the owner window's, never without
+// one, and keep trying (handling the program's events) until the deadline,
+// a Now() time, while another program holds it. Everything that can fail is
+// done before the clipboard is emptied.
 std::uint32_t ClipboardSequence();
 bool ClipboardHasBitmap();
-// The whole virtual screen, every monitor, as one bitmap. Returns the
-// clipboard's sequence number that the picture produced, or 0 when it could
-// not be put there by the deadline.
-std::uint32_t CaptureScreenToClipboard(Window owner, double deadline);
+
+// What became of a screenshot meant for the clipboard.
+enum class CaptureOutcome {
+    kOnClipboard,       // the picture is the clipboard's whole content
+    kNotTaken,          // the screen could not be read or the picture not held; clipboard untouched
+    kClipboardBusy,     // another program kept the clipboard, or changed it at once; ours untouched
+    kClipboardEmptied,  // emptied, and then the picture could not be placed
+};
+struct CaptureResult {
+    CaptureOutcome outcome = CaptureOutcome::kNotTaken;
+    std::uint32_t sequence = 0;  // the clipboard's sequence number the picture produced
+};
+// The whole virtual screen, every monitor, as one bitmap, whole or not at all.
+// However long the screen takes to read, the clipboard is then tried for
+// handOverSeconds.
+CaptureResult CaptureScreenToClipboard(Window owner, double handOverSeconds);
 // True once the text is on the clipboard.
 bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline);
 

@@ -15,22 +15,22 @@ namespace {
 HWND Hwnd(Window window) { return reinterpret_cast<HWND>(window); }
 Window FromHwnd(HWND hwnd) { return reinterpret_cast<Window>(hwnd); }
 
-// A little longer than the system's foreground-lock timeout guard needs.
-constexpr int kForegroundPollMs = 50;
-
-// Long enough for a thread that answers at all; the fallbacks that share
-// input with the thread in front are tried only with one that does.
-constexpr UINT kAnswerTimeoutMs = 100;
+// The thread in front asked last whether it answers, and the ticket of the
+// question: input is shared only with a thread that has answered one, asked
+// at an earlier attempt, so that no attempt waits for it.
+HWND g_frontAsked = nullptr;
+std::uint32_t g_frontQuestion = 0;
 
 // The chat window asked last, and the ticket of the question.
 HWND g_asked = nullptr;
 std::uint32_t g_question = 0;
 
-bool ThreadAnswers(HWND window) {
-    DWORD_PTR result = 0;
-    return !IsHungAppWindow(window) &&
-           SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                               kAnswerTimeoutMs, &result);
+bool FrontThreadHasAnswered(HWND front) {
+    const bool answered = front == g_frontAsked && answers::Answered(g_frontQuestion);
+    // Asked afresh for the next attempt: it may be busy by then.
+    g_frontAsked = front;
+    g_frontQuestion = answers::Ask(front);
+    return answered;
 }
 
 }  // namespace
@@ -119,7 +119,10 @@ void BringToForeground(Window window) {
     // Windows lets a program that just had input take the foreground, and the
     // thread in front hand it on; automation tools do both. Nothing here may
     // wait on another thread: the window goes up asynchronously, and input is
-    // shared only with a thread in front that answers.
+    // shared only with a thread in front that has answered.
+    // Wine never refuses the foreground (it has no foreground lock), so under
+    // it neither fallback is ever reached; the unit tests hold the refusal
+    // path, with a fake desktop that refuses.
     INPUT altUp = {};
     altUp.type = INPUT_KEYBOARD;
     altUp.ki.wVk = VK_MENU;
@@ -131,20 +134,17 @@ void BringToForeground(Window window) {
     const HWND front = GetForegroundWindow();
     const DWORD ourThread = GetCurrentThreadId();
     const DWORD frontThread = front ? GetWindowThreadProcessId(front, nullptr) : 0;
-    const bool attached = frontThread && frontThread != ourThread && ThreadAnswers(front) &&
+    const bool attached = frontThread && frontThread != ourThread &&
+                          FrontThreadHasAnswered(front) &&
                           AttachThreadInput(ourThread, frontThread, TRUE);
     SetForegroundWindow(target);
     if (attached) AttachThreadInput(ourThread, frontThread, FALSE);
 }
 
 Window ForegroundWindow() {
-    // Right after a switch the foreground can read as none for a moment.
-    HWND front = GetForegroundWindow();
-    for (int waited = 0; !front && waited < kForegroundPollMs; waited += 5) {
-        Sleep(5);
-        front = GetForegroundWindow();
-    }
-    return FromHwnd(front);
+    // At once: right after a switch it can read as none for a moment, which
+    // the caller waits out with events handled.
+    return FromHwnd(GetForegroundWindow());
 }
 
 void SendKeys(const KeyEvent (&events)[4]) {

@@ -18,6 +18,17 @@ constexpr float kRefrontWait = 0.05f;   // for a switch back mid-sequence
 
 bool g_capturing = false;
 
+// The one check after every wait of a run, and after every call that handles
+// events: 青禾's window may have been closed meanwhile, and from then on
+// nothing of the run may touch the clipboard, press a key or show a window.
+// A new wait goes through Waited, and its caller stops when it says so.
+[[nodiscard]] bool GoesOn() { return main_window::IsOpen(); }
+
+[[nodiscard]] bool Waited(float seconds) {
+    Sub延迟一下(seconds);
+    return GoesOn();
+}
+
 // The chat the user chose: its window and the contact its title named then.
 struct Chosen {
     desktop::Window window = 0;
@@ -54,22 +65,24 @@ bool BringChatToFront(const Chosen& chat) {
     desktop::Restore(chat.window);
     desktop::BringToForeground(chat.window);
     for (int slice = 1; slice <= kForegroundTries; ++slice) {
-        Sub延迟一下(kStepWait / kForegroundTries);
+        if (!Waited(kStepWait / kForegroundTries)) return false;
         if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(chat.window);
     }
-    return desktop::HasAnswered(chat.window) && InFront(chat);
+    return desktop::HasAnswered(chat.window);
 }
 
 // Right before each chord. Something may take the front during the waits (a
-// click on 青禾's own window does): take it back for the chat, and give up
-// when Windows refuses or the chat no longer shows the chosen contact.
+// click on 青禾's own window does), and right after a switch the front can
+// read as none for a moment: take it back for the chat, waiting with events
+// handled, and give up when Windows refuses or the chat no longer shows the
+// chosen contact.
 bool ReadyForChord(const Chosen& chat) {
     for (int attempt = 0;; ++attempt) {
-        if (!main_window::IsOpen() || !StillShowsTheChosenChat(chat)) return false;
+        if (!GoesOn() || !StillShowsTheChosenChat(chat)) return false;
         if (InFront(chat)) return true;
         if (attempt == kForegroundTries) return false;
         desktop::BringToForeground(chat.window);
-        Sub延迟一下(kRefrontWait);
+        if (!Waited(kRefrontWait)) return false;
     }
 }
 
@@ -88,7 +101,7 @@ float TimeLeftOf(float wait, double since) {
 
 // The window comes back in any case; a closed one stays closed and tells nothing.
 void Report(const wchar_t* message) {
-    if (!main_window::IsOpen()) return;
+    if (!GoesOn()) return;
     main_window::ShowWithoutActivating();
     desktop::ShowMessage(main_window::Handle(), message, texts::kApplicationTitle);
 }
@@ -100,42 +113,60 @@ void ReportNoChat(std::uint32_t picture) {
                                        : texts::kScreenshotNotOnClipboardMessage);
 }
 
+// Why no picture reached the clipboard, in the user's terms.
+const wchar_t* WhyNoPicture(desktop::CaptureOutcome outcome) {
+    switch (outcome) {
+    case desktop::CaptureOutcome::kNotTaken:
+        return texts::kScreenshotNotTakenMessage;
+    case desktop::CaptureOutcome::kClipboardEmptied:
+        return texts::kClipboardEmptiedMessage;
+    default:
+        return texts::kScreenshotNotOnClipboardMessage;
+    }
+}
+
 void CaptureAndSend() {
     if (main_window::HideWhileCapturing()) {
         main_window::Hide();
-        Sub延迟一下(kStepWait);
+        if (!Waited(kStepWait)) return;
     }
     // The whole screen, taken by the program itself: the same picture on every
     // system, whatever Print Screen is set to do there. A clipboard another
-    // program holds is tried for the rest of the step.
+    // program holds is tried for a step's time once the picture is ready,
+    // however long the screen took; the step's wait is what is left of it.
     const double captureStarted = desktop::Now();
-    const std::uint32_t picture =
-        desktop::CaptureScreenToClipboard(main_window::Handle(), captureStarted + kStepWait);
+    const desktop::CaptureResult capture =
+        desktop::CaptureScreenToClipboard(main_window::Handle(), kStepWait);
+    if (!GoesOn()) return;
+    // Without a picture there is nothing to paste: no chat is brought up.
+    if (capture.outcome != desktop::CaptureOutcome::kOnClipboard) {
+        return Report(WhyNoPicture(capture.outcome));
+    }
+    const std::uint32_t picture = capture.sequence;
     desktop::ProcessPendingEvents();
-    Sub延迟一下(TimeLeftOf(kStepWait, captureStarted));
+    if (!GoesOn() || !Waited(TimeLeftOf(kStepWait, captureStarted))) return;
 
     // Read the selection only now: a pick made during the waits counts.
     Chosen chat;
     if (main_window::EntryCount() > 0) {
-        Sub延迟一下(kStepWait);
+        if (!Waited(kStepWait)) return;
         chat = {main_window::SelectedChatWindow(), main_window::SelectedChatTitle()};
     }
-    // Closing 青禾 during the waits calls the sending off.
-    if (!main_window::IsOpen()) return;
     if (chat.window == 0 || !StillShowsTheChosenChat(chat) || !BringChatToFront(chat) ||
         !ReadyForChord(chat)) {
         return ReportNoChat(picture);
     }
     if (!PictureOnClipboard(picture)) return Report(texts::kScreenshotNotOnClipboardMessage);
     SendChord(kVkControl, kVkV);
-    Sub延迟一下(kStepWait);
+    if (!Waited(kStepWait)) return;
 
-    if (!ReadyForChord(chat)) return ReportNoChat(picture);
+    // From here on the picture is in the chat's input box.
+    if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
     SendChord(kVkLeftAlt, kVkS);
-    if (!ReadyForChord(chat)) return ReportNoChat(picture);
+    if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
     SendChord(kVkControl, kVkReturn);
-    Sub延迟一下(kSendWait);
-    if (main_window::IsOpen()) main_window::ShowWithoutActivating();
+    if (!Waited(kSendWait)) return;
+    main_window::ShowWithoutActivating();
 }
 
 }  // namespace

@@ -44,6 +44,28 @@ inline constexpr wchar_t kScreenshotNotOnClipboardMessage[] =
     L"\r\n"
     L"请稍后再点击“截屏并发送”。";
 
+// When the screen could not be read, or the picture not held in memory:
+// nothing was sent, and the clipboard keeps what it had.
+inline constexpr wchar_t kScreenshotNotTakenMessage[] =
+    L"没能截取屏幕（内存不足以存放这么大的屏幕画面，或者屏幕此时无法读取，例如电脑已锁定），\r\n"
+    L"这次没有向聊天窗口发送任何内容，剪贴板上原有的内容也没有改动。\r\n"
+    L"\r\n"
+    L"请稍后再点击“截屏并发送”。";
+// When the clipboard was emptied for the picture and the picture could then
+// not be placed: what the user had copied is gone.
+inline constexpr wchar_t kClipboardEmptiedMessage[] =
+    L"截图没能放到剪贴板上，而剪贴板已被清空（之前复制的内容已经不在剪贴板上了），\r\n"
+    L"这次没有向聊天窗口发送任何内容。\r\n"
+    L"\r\n"
+    L"请稍后再点击“截屏并发送”。";
+// When a check fails after the paste: the picture sits in the chat's input
+// box, and a paste by hand would put it there twice.
+inline constexpr wchar_t kScreenshotUnsentInChatMessage[] =
+    L"截图已经粘贴到聊天窗口的输入框里，但没有发送出去\r\n"
+    L"（聊天窗口不在最前面了，或者它换成了别的聊天）。\r\n"
+    L"\r\n"
+    L"请到那个聊天窗口里直接发送，不用再粘贴。";
+
 // Help messages.
 inline constexpr wchar_t kFreeSoftwareTitle[] = L"免费软件";
 inline constexpr wchar_t k致刷手Message[] =

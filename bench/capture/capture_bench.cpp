@@ -145,8 +145,8 @@ int wmain(int argc, wchar_t** argv) {
     const Memory before = ReadMemory();
     const double start = bench::Now(), cpu = bench::ThisThreadCpuSeconds();
     if (qinghe) {
-        if (!desktop::CaptureScreenToClipboard(reinterpret_cast<desktop::Window>(window),
-                                               desktop::Now() + 1.0))
+        if (desktop::CaptureScreenToClipboard(reinterpret_cast<desktop::Window>(window), 1.0)
+                .outcome != desktop::CaptureOutcome::kOnClipboard)
             bench::Fail("the capture did not reach the clipboard");
     } else {
         BareBitBlt();

@@ -217,12 +217,16 @@ void MeasureScreenCapture(const char* mode) {
     char cpuName[64], wallName[64];
     std::snprintf(cpuName, sizeof cpuName, "capture.%s.alone_cpu_ms", mode);
     std::snprintf(wallName, sizeof wallName, "capture.%s.alone_wall_ms", mode);
+    // The clipboard is only ever opened with an owner window, as 青禾's own.
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
     for (int turn = 0; turn < 3; ++turn) {
         const double start = bench::Now(), cpu = bench::ThisThreadCpuSeconds();
-        desktop::CaptureScreenToClipboard(0, desktop::Now() + 1.0);
+        desktop::CaptureScreenToClipboard(reinterpret_cast<desktop::Window>(owner), 1.0);
         bench::Report(cpuName, (bench::ThisThreadCpuSeconds() - cpu) * 1e3);
         bench::Report(wallName, (bench::Now() - start) * 1e3);
     }
+    DestroyWindow(owner);
 }
 
 int Capture(const std::wstring& qinghe, bool hide) {

@@ -132,4 +132,50 @@ TEST(ClipboardOwnedByABusyQQ, NeitherFreezesNorPastesTheCopiedText) {
     app.CloseMessageBox(box->hwnd);
 }
 
+// The clipboard's owner answered the first question and turned busy after it,
+// while another program still held the clipboard open: 青禾 asks again before
+// every attempt, so it never opens the clipboard on an old answer (which would
+// leave it waiting for the busy thread) and gives up at the step's end.
+TEST(ClipboardOwnedByAQQThatTurnsBusy, IsAskedBeforeEachAttempt) {
+    constexpr auto kBusy = 4000ms;
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::FakeQQ other;
+    other.Window("holder", L"TXGuiFoundation", L"QQ").Start();
+    e2e::Qinghe app;
+    app.Start();
+    app.Click(IDC_COMMAND_REFRESH);
+    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    other.CopyText("holder");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetClipboardOwner() == other.Hwnd("holder"); }));
+    e2e::InFront(app.Window());
+    auto questions = [&] {
+        size_t count = 0;
+        for (const e2e::LogEvent& e : other.Log()) count += e.kind == "asked";
+        return count;
+    };
+
+    e2e::ClipboardHolder holder;
+    holder.Hold();
+    app.Click(IDC_COMMAN_CAPTURE);
+    // Answered, tried while held, and asked again.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return questions() >= 2; }))
+        << "the owner was asked " << questions() << " time(s)";
+    other.Busy("holder", kBusy);
+    const auto busySince = std::chrono::steady_clock::now();
+    holder.Release();
+
+    std::optional<e2e::MessageBoxInfo> box;
+    const e2e::PostedInput input = e2e::PostInputWhile(app, [&] {
+        return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 &&
+               std::chrono::steady_clock::now() - busySince < kBusy;
+    });
+    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
+    ASSERT_TRUE(box) << "no message within the busy spell; keys "
+                     << testing::PrintToString(qq.Keys());
+    EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
+    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
+    app.CloseMessageBox(box->hwnd);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "harness/bystanders.h"
 #include "harness/harness.h"
+#include "harness/menus.h"
 #include "harness/sending.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
@@ -127,5 +128,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Closing{"before_the_paste_hidden", false, true},
                     Closing{"after_the_paste", true, false}),
     [](const testing::TestParamInfo<Closing>& param) { return std::string(param.param.what); });
+
+// Closed while hidden for the screenshot, with a copied text that no program
+// owns any more (the one it was copied in has ended): the run is called off
+// before the capture, and the text stays on the clipboard. A capture made
+// after the close would open the clipboard with no owner window and empty it.
+TEST(CloseWhileHiddenForTheScreenshot, LeavesTheClipboardAsItWas) {
+    constexpr const wchar_t* kCopied = L"复制过的文字";
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    app.Click(IDC_COMMAND_REFRESH);
+    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::CheckHide(app);
+    e2e::PutTextOnClipboard(kCopied);  // opened with no window: the text has no owner
+    ASSERT_EQ(GetClipboardOwner(), nullptr);
+    e2e::InFront(app.Window());
+    const DWORD sequence = GetClipboardSequenceNumber();
+
+    e2e::KeyWatch everyKey;
+    app.Click(IDC_COMMAN_CAPTURE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(app.Window()); })) << "never hid";
+    PostMessageW(app.Window(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !app.Running(); })) << "still running after the close";
+
+    EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+    EXPECT_EQ(e2e::ClipboardText(), kCopied);
+    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
+    EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
+}
 
 }  // namespace

@@ -47,7 +47,9 @@ TEST_P(ChatRetitled, StopsTypingAndTellsTheUser) {
     const auto box = app.WaitForMessageBox();
     ASSERT_TRUE(box) << "no message; keys " << testing::PrintToString(qq.Keys());
     EXPECT_EQ(box->title, texts::kApplicationTitle);
-    EXPECT_EQ(box->text, texts::kCannotReachChatMessage);
+    // Once pasted, the picture waits unsent in the chat's input box.
+    EXPECT_EQ(box->text, c.atPaste ? texts::kScreenshotUnsentInChatMessage
+                                   : texts::kCannotReachChatMessage);
     app.CloseMessageBox(box->hwnd);
     EXPECT_TRUE(app.NoMessageBoxFor());
 

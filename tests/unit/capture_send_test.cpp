@@ -156,7 +156,12 @@ TEST_P(ChosenChatChanges, NoKeyGoesToAnyoneElse) {
 
     EXPECT_EQ(fake::State().keysReceived.size(), c.keysSent);
     EXPECT_EQ(KeysElsewhere(), 0);
-    ExpectNoChatMessage();
+    // Once pasted, the picture waits in the chat's input box.
+    if (c.keysSent > 0) {
+        ExpectMessage(texts::kScreenshotUnsentInChatMessage);
+    } else {
+        ExpectNoChatMessage();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +251,7 @@ TEST_F(CaptureSendTest, StopsWhenTheChatCannotGetTheFrontBackAfterThePaste) {
 
     EXPECT_EQ(fake::State().keysReceived.size(), 4u) << "only the paste";
     EXPECT_EQ(KeysElsewhere(), 0);
-    ExpectNoChatMessage();
+    ExpectMessage(texts::kScreenshotUnsentInChatMessage);
 }
 
 TEST_F(CaptureSendTest, TheCaptureTimeComesOutOfTheStepsWait) {
@@ -377,6 +382,124 @@ TEST_F(CaptureSendTest, APickDuringTheWaitsCounts) {
 
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_TRUE(fake::State().messages.empty());
+}
+
+// However long the screen takes to read, the clipboard then gets a step's
+// time of its own, and the steps after keep their waits.
+TEST_F(CaptureSendTest, ALongCaptureLeavesTheClipboardItsOwnStep) {
+    ChooseChat();
+    fake::State().captureSeconds = 0.5;
+    const double start = fake::State().clock;
+    fake::State().clipboardHeldUntil = start + 0.6;  // its owner answers a little later
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(fake::State().keysReceived.size(), 12u);
+    EXPECT_TRUE(fake::State().messages.empty());
+    EXPECT_EQ(Log(log().begin(), log().begin() + 4),
+              (Log{L"capture screen", L"events", L"wait 0.00", L"wait 0.30"}));
+    EXPECT_NEAR(fake::State().clock - start, 0.6 + 1.4, 0.01);
+}
+
+// No picture reached the clipboard: no chat is brought up, no key is sent,
+// and the message says what happened to the screenshot and the clipboard.
+struct NoPicture {
+    const char* what;
+    std::function<void()> fault;
+    const wchar_t* message;
+    bool clipboardUntouched;
+};
+
+void PrintTo(const NoPicture& c, std::ostream* os) { *os << c.what; }
+
+class NoPictureOnTheClipboard : public CaptureSendTest,
+                                public testing::WithParamInterface<NoPicture> {};
+
+TEST_P(NoPictureOnTheClipboard, SaysWhyAndSendsNothing) {
+    const NoPicture& c = GetParam();
+    ChooseChat();
+    fake::Form().hideWhileCapturing = true;
+    fake::State().clipboardText = L"私密的文字";
+    const std::uint32_t sequence = fake::State().clipboardSequence;
+    c.fault();
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_TRUE(fake::State().keysReceived.empty());
+    ExpectMessage(c.message);
+    for (const std::wstring& entry : log()) {
+        EXPECT_EQ(entry.find(L"front"), std::wstring::npos) << "the chat was brought up";
+    }
+    if (c.clipboardUntouched) {
+        EXPECT_EQ(fake::State().clipboardSequence, sequence);
+        EXPECT_EQ(fake::State().clipboardText, L"私密的文字");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoPictureOnTheClipboard,
+    testing::Values(
+        // Not enough memory for a screen that size, or a locked desktop.
+        NoPicture{"ScreenCannotBeRead", [] { fake::State().screenUnreadable = true; },
+                  texts::kScreenshotNotTakenMessage, true},
+        NoPicture{"ClipboardHeldByAnotherProgram",
+                  [] { fake::State().clipboardHeldUntil = fake::State().clock + 5; },
+                  texts::kScreenshotNotOnClipboardMessage, true},
+        NoPicture{"ClipboardEmptiedThenRefusedThePicture",
+                  [] { fake::State().clipboardRefusesData = true; },
+                  texts::kClipboardEmptiedMessage, false}),
+    [](const testing::TestParamInfo<NoPicture>& param) { return std::string(param.param.what); });
+
+// Right after a switch Windows can name no window in front for a moment: the
+// run waits that out with events handled, instead of giving up or blocking.
+TEST_F(CaptureSendTest, AFrontThatReadsAsNoneForAMomentIsWaitedOut) {
+    ChooseChat();
+    fake::State().foregroundNoneReads = 4;
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(fake::State().keysReceived.size(), 12u);
+    EXPECT_EQ(KeysElsewhere(), 0);
+    EXPECT_TRUE(fake::State().messages.empty());
+}
+
+// Closed at any moment the run handles events, with or without hiding first:
+// from then on the run has no effect at all. Every wait is a moment here, so
+// a wait added to the run is covered too.
+TEST_F(CaptureSendTest, AfterTheWindowClosesNoStepHasAnyEffect) {
+    const std::vector<std::wstring> effects = {L"capture", L"keys", L"front", L"restore",
+                                               L"ask",     L"show", L"message", L"hide"};
+    for (const bool hide : {true, false}) {
+        for (int closeAt = 1;; ++closeAt) {
+            SetUp();
+            ChooseChat();
+            fake::Form().hideWhileCapturing = hide;
+            fake::State().clipboardText = L"私密的文字";
+            int moments = 0;
+            size_t logWhenClosed = 0;
+            std::uint32_t sequenceWhenClosed = 0;
+            fake::State().onEvents = [&] {
+                if (++moments != closeAt) return;
+                fake::Form().open = false;
+                logWhenClosed = log().size();
+                sequenceWhenClosed = fake::State().clipboardSequence;
+            };
+
+            capture_send::Sub新版QQ聊天();
+
+            if (moments < closeAt) break;  // the run ended before this moment
+            SCOPED_TRACE(testing::Message() << "hide " << hide << ", closed at moment " << closeAt);
+            for (size_t i = logWhenClosed; i < log().size(); ++i) {
+                for (const std::wstring& effect : effects) {
+                    EXPECT_NE(log()[i].rfind(effect, 0), 0u) << "after the close: " << log()[i];
+                }
+            }
+            EXPECT_EQ(fake::State().clipboardSequence, sequenceWhenClosed);
+            EXPECT_EQ(fake::State().clipboardOpenedWithoutOwner, 0);
+            EXPECT_TRUE(fake::State().messages.empty());
+            EXPECT_FALSE(capture_send::IsRunning());
+        }
+    }
 }
 
 }  // namespace

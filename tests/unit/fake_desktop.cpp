@@ -137,10 +137,19 @@ void BringToForeground(Window window) {
         if (g_desktop.foregroundRefusals > 0) --g_desktop.foregroundRefusals;
         return;
     }
-    if (fake::Find(window)) g_desktop.foreground = window;
+    if (fake::Find(window) && g_desktop.foreground != window) {
+        g_desktop.foreground = window;
+        g_desktop.noneReadsLeft = g_desktop.foregroundNoneReads;
+    }
 }
 
-Window ForegroundWindow() { return g_desktop.foreground; }
+Window ForegroundWindow() {
+    if (g_desktop.noneReadsLeft > 0) {
+        --g_desktop.noneReadsLeft;
+        return 0;
+    }
+    return g_desktop.foreground;
+}
 
 void SendKeys(const KeyEvent (&events)[4]) {
     std::wstring entry = L"keys";
@@ -170,15 +179,24 @@ bool OpenClipboardBy(double deadline) {
 
 }  // namespace
 
-std::uint32_t CaptureScreenToClipboard(Window owner, double deadline) {
+CaptureResult CaptureScreenToClipboard(Window owner, double handOverSeconds) {
     fake::Log(L"capture screen");
     g_desktop.clock += g_desktop.captureSeconds;
-    if (!OpenClipboardBy(deadline)) return 0;
+    if (g_desktop.screenUnreadable) return {CaptureOutcome::kNotTaken, 0};
+    if (owner == 0) {
+        ++g_desktop.clipboardOpenedWithoutOwner;
+        return {CaptureOutcome::kClipboardBusy, 0};
+    }
+    if (!OpenClipboardBy(g_desktop.clock + handOverSeconds)) {
+        return {CaptureOutcome::kClipboardBusy, 0};
+    }
     ++g_desktop.clipboardSequence;
-    g_desktop.clipboardHasBitmap = true;
+    g_desktop.clipboardHasBitmap = false;
     g_desktop.clipboardText.clear();
     g_desktop.clipboardOwner = owner;
-    return g_desktop.clipboardSequence;
+    if (g_desktop.clipboardRefusesData) return {CaptureOutcome::kClipboardEmptied, 0};
+    g_desktop.clipboardHasBitmap = true;
+    return {CaptureOutcome::kOnClipboard, g_desktop.clipboardSequence};
 }
 
 bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) {

@@ -33,6 +33,8 @@ struct Desktop {
 
     desktop::Window foreground = 0;
     int foregroundRefusals = 0;   // attempts refused before one works; -1 refuses all
+    int foregroundNoneReads = 0;  // after a switch, reads of the front that find none
+    int noneReadsLeft = 0;
 
     std::uint32_t clipboardSequence = 1;
     bool clipboardHasBitmap = false;
@@ -40,6 +42,9 @@ struct Desktop {
     desktop::Window clipboardOwner = 0;
     double clipboardHeldUntil = 0;  // another program holds it open until then
     double captureSeconds = 0;    // how long reading the screen takes
+    bool screenUnreadable = false;  // or the picture's memory cannot be had
+    bool clipboardRefusesData = false;  // SetClipboardData fails, after the emptying
+    int clipboardOpenedWithoutOwner = 0;
 
     desktop::Window asked = 0;    // the window last asked for an answer
     int waitsSinceAsked = 0;

@@ -16,7 +16,8 @@ namespace main_window {
 
 bool Open() { return true; }
 bool IsOpen() { return fake::Form().open; }
-desktop::Window Handle() { return fake::kMainWindow; }
+// A closed window has no handle any more, as the real one has none.
+desktop::Window Handle() { return fake::Form().open ? fake::kMainWindow : 0; }
 bool HideWhileCapturing() { return fake::Form().hideWhileCapturing; }
 int EntryCount() { return static_cast<int>(fake::Form().entries.size()); }
 

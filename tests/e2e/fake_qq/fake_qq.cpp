@@ -28,6 +28,7 @@
 //   activate  NAME
 //   size      NAME  restored|minimized|maximized
 //   busy      NAME  MILLISECONDS                 (as a busy spell starts)
+//   asked     NAME                               (WM_NULL: asked whether it answers)
 // A window shows what reached it, for a person trying the demo: the picture
 // found at the paste, scaled to fit, under "收到截图 W×H", and "已发送" once
 // Enter came.
@@ -281,6 +282,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 }
                 CloseClipboard();
             }
+            return 0;
+        case WM_NULL:
+            Log("asked\t" + NameOf(hwnd));
             return 0;
         case fake_desktop_text::kBusyMessage:
             Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(wp));
