@@ -19,6 +19,10 @@ constexpr int kBandRows = 32;
 // How often a held clipboard is tried again.
 constexpr double kRetrySeconds = 0.01;
 
+// How long the screen is read at a stretch before the program's events are
+// handled.
+constexpr double kEventsEverySeconds = 0.03;
+
 HWND Hwnd(Window window) { return reinterpret_cast<HWND>(window); }
 
 // Another program may hold the clipboard open for a while (clipboard
@@ -117,7 +121,14 @@ HGLOBAL CaptureVirtualScreen() {
     HDC bandDc = CreateCompatibleDC(screen);
     HGDIOBJ previous = band ? SelectObject(bandDc, band) : nullptr;
     bool copied = band && bandDc;
+    double eventsHandled = Now();
     for (int y = 0; copied && y < height; y += kBandRows) {
+        // A large screen takes longer to read than the user may wait for an
+        // answer (about 0.4 s at 7680x4320): events are handled between bands.
+        if (Now() - eventsHandled > kEventsEverySeconds) {
+            ProcessPendingEvents();
+            eventsHandled = Now();
+        }
         const int count = height - y < kBandRows ? height - y : kBandRows;
         copied = BitBlt(bandDc, 0, 0, width, count, screen, left, top + y, SRCCOPY | CAPTUREBLT);
         GdiFlush();
