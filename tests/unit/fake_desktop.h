@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Window {
     bool minimized = false;
     bool visible = true;
     bool answers = true;         // its thread handles messages
+    std::uint32_t process = 1;   // the process it belongs to
 };
 
 struct Message {
@@ -53,6 +55,11 @@ struct Desktop {
     // Each key event with the window that was in front when it was sent.
     std::vector<std::pair<desktop::Window, desktop::KeyEvent>> keysReceived;
     std::vector<std::wstring> openedLinks;
+
+    // Each process's image file, as the system reports it; a process not
+    // listed cannot be opened.
+    std::map<std::uint32_t, std::wstring> processImages;
+    std::map<std::uint32_t, int> imageQueries;  // how often each was asked
 };
 
 // The desktop the services act on; each test starts with a fresh one.
@@ -61,6 +68,8 @@ void Reset();
 
 // Adds a window below the others and returns its handle.
 desktop::Window AddWindow(std::wstring className, std::wstring title);
+// Adds a window of that process below the others.
+desktop::Window AddWindowOf(std::uint32_t process, std::wstring className, std::wstring title);
 Window* Find(desktop::Window handle);
 void Close(desktop::Window handle);
 
