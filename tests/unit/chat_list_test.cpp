@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "resources/texts.h"
@@ -283,6 +284,32 @@ TEST_F(BothClients, NewerTitlesAreReadLikeClassicOnes) {
     const auto listing = chat_list::ListChatWindows();
     ASSERT_EQ(listing.entries.size(), 2u);
     EXPECT_EQ(listing.entries[0].text, std::wstring(desktop::kMaxTextLength, L'长'));
+}
+
+// Windows raised or lowered while the walk goes through them: each is judged
+// once, where it lay when the walk began.
+TEST_F(BothClients, WindowsReorderedDuringTheWalkAreListedOnceEach) {
+    const auto a = fake::AddWindowOf(kQQProcess, kChromium, L"甲");
+    const auto b = fake::AddWindowOf(kClassicProcess, kQQ, L"乙");
+    const auto c = fake::AddWindowOf(kQQProcess, kChromium, L"丙");
+    fake::AddWindowOf(kClassicProcess, L"Notepad", L"记事本");
+    // Each window, once looked at, drops to the bottom, as one the user
+    // clicks away from may; a walk from window to window would meet a again
+    // after the notepad, and b and c would follow it round.
+    fake::State().onClassRead = [](desktop::Window window) {
+        auto& windows = fake::State().windows;
+        auto it = std::find_if(windows.begin(), windows.end(),
+                               [&](const fake::Window& w) { return w.handle == window; });
+        if (it == windows.end()) return;
+        fake::Window moved = *it;
+        windows.erase(it);
+        windows.push_back(moved);
+    };
+
+    const auto listing = chat_list::ListChatWindows();
+
+    EXPECT_EQ(listing.entries,
+              (std::vector<chat_list::Entry>{{L"丙", c}, {L"乙", b}, {L"甲", a}, {kPrompt, 0}}));
 }
 
 }  // namespace

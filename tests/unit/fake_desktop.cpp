@@ -88,6 +88,7 @@ Window NextWindow(Window window) {
 }
 
 std::wstring ClassName(Window window) {
+    if (auto reorder = g_desktop.onClassRead) reorder(window);
     const fake::Window* w = fake::Find(window);
     return w ? w->className : std::wstring();
 }

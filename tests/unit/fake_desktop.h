@@ -49,6 +49,8 @@ struct Desktop {
     double clock = 5000.0;
     int waits = 0;                // calls of WaitForEvents
     std::function<void()> onEvents;  // what the user does while the program handles events
+    // What other programs do to their windows as one's class name is read.
+    std::function<void(desktop::Window)> onClassRead;
 
     std::vector<std::wstring> log;
     std::vector<Message> messages;
