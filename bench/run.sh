@@ -99,6 +99,7 @@ for ((run = 1; run <= runs; ++run)); do
     bench_run "$tools/capture_bench.exe" handover
   done
   bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --qinghe "$q" 10 100 1000
+  bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --chromium 100 1000
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
 done
@@ -207,6 +208,22 @@ for n in 10 100 1000; do
   ((n == 1000)) && goal="<= 1.1x: $(verdict "$r <= 1.1")"
   line "$n chats + $n others, ms ($(count "refresh.busy.$n")x)" "$(spread "refresh.busy.$n" 2)" \
     "$(spread "refresh.free.$n" 2)" "${r}x" "$goal"
+done
+echo "刷新, listing only, the others Chrome_WidgetWin_1 windows (the newer QQ client's class, every"
+echo "Chromium browser's) of one process that is not QQ.exe; floor: the message-based reads as above"
+for n in 100 1000; do
+  r=$(calc %.3f "$(median "refresh.chromium.list.$n") / $(median "refresh.chromium.messages.$n")")
+  goal=
+  ((n == 1000)) && goal="<= 0.7x: $(verdict "$r <= 0.7")"
+  line "$n chats + $n Chromium, ms ($(count "refresh.chromium.list.$n")x)" \
+    "$(spread "refresh.chromium.list.$n" 2)" "$(spread "refresh.chromium.messages.$n" 2)" "${r}x" "$goal"
+done
+for n in 100 1000; do
+  walked=$(calc %d "$(median "refresh.chromium.walked.$n")")
+  once=$(calc %.2f "$(median "refresh.chromium.check.$n") * 1000 / $walked")
+  every=$(calc %.2f "$(median "refresh.chromium.check_every.$n") * 1000 / $walked")
+  line "process check per window walked, us ($n)" "$once" "each window asked $every" \
+    "$(calc %.3f "$once / $every")x" "(of $walked windows, $n of that class)"
 done
 echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor: the message-based reads"
 for n in 10 100 1000; do

@@ -62,8 +62,10 @@ void BringToForeground(Window window);    // one attempt, with the usual fallbac
 // be none for a moment, which the caller waits out with its own waits.
 Window ForegroundWindow();
 
-// Synthesized input: one batch of key events, delivered in order.
+// Synthesized input: one batch of key events, delivered in order: a chord,
+// or a key alone, pressed and released.
 void SendKeys(const KeyEvent (&events)[4]);
+void SendKeys(const KeyEvent (&events)[2]);
 
 // The clipboard. Both writers open it as the owner window's, never without
 // one, and keep trying (handling the program's events) until the deadline,
@@ -92,6 +94,11 @@ bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline);
 
 // Processes.
 void OpenLink(std::wstring_view url);
+// The process a window belongs to; 0 when the window is gone.
+std::uint32_t ProcessOf(Window window);
+// The full path of the process's image file, asked without waiting on the
+// process; empty when it cannot be opened or the system cannot tell.
+std::wstring ProcessImage(std::uint32_t processId);
 
 // Message boxes: modal, OK only, no icon.
 void ShowMessage(Window owner, std::wstring_view text, std::wstring_view title);

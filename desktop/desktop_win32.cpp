@@ -147,15 +147,20 @@ Window ForegroundWindow() {
     return FromHwnd(GetForegroundWindow());
 }
 
-void SendKeys(const KeyEvent (&events)[4]) {
+namespace {
+void SendKeyBatch(const KeyEvent* events, UINT count) {
     INPUT inputs[4] = {};
-    for (int i = 0; i < 4; ++i) {
+    for (UINT i = 0; i < count && i < 4; ++i) {
         inputs[i].type = INPUT_KEYBOARD;
         inputs[i].ki.wVk = events[i].virtualKey;
         inputs[i].ki.dwFlags = events[i].up ? KEYEVENTF_KEYUP : 0;
     }
-    SendInput(4, inputs, sizeof(INPUT));
+    SendInput(count, inputs, sizeof(INPUT));
 }
+}  // namespace
+
+void SendKeys(const KeyEvent (&events)[4]) { SendKeyBatch(events, 4); }
+void SendKeys(const KeyEvent (&events)[2]) { SendKeyBatch(events, 2); }
 
 namespace {
 

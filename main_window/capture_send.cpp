@@ -29,26 +29,34 @@ bool g_capturing = false;
     return GoesOn();
 }
 
-// The chat the user chose: its window and the contact its title named then.
+// The chat the user chose: its window, the contact its title named then, and
+// which client's chat it was.
 struct Chosen {
     desktop::Window window = 0;
     std::wstring title;
+    chat_list::Client client = chat_list::Client::kNone;
 };
 
 // Modifier down, key down, modifier up, key up: QQ sees the chord complete
-// before the key is released.
-void SendChord(std::uint8_t modifier, std::uint8_t key) {
-    const desktop::KeyEvent chord[4] = {
-        {modifier, false}, {key, false}, {modifier, true}, {key, true}};
-    desktop::SendKeys(chord);
+// before the key is released. A key alone goes down and up.
+void SendChord(const chat_list::Chord& chord) {
+    if (chord.modifier == 0) {
+        const desktop::KeyEvent press[2] = {{chord.key, false}, {chord.key, true}};
+        return desktop::SendKeys(press);
+    }
+    const desktop::KeyEvent keys[4] = {
+        {chord.modifier, false}, {chord.key, false}, {chord.modifier, true}, {chord.key, true}};
+    desktop::SendKeys(keys);
 }
 
-// Still the person the selector names: a closed chat's handle may have been
-// reused by another window, and QQ's merged chat window renames itself to the
+// Still the person the selector names, in a chat window of the same client:
+// a closed chat's handle may have been reused by another window (a browser's
+// has the newer client's class), the newer client hides a closed chat's
+// window for later, and QQ's merged chat window renames itself to the
 // contact whose tab is active.
 bool StillShowsTheChosenChat(const Chosen& chat) {
-    return desktop::WindowExists(chat.window) &&
-           desktop::ClassName(chat.window) == texts::kChatWindowClass &&
+    return chat.client != chat_list::Client::kNone && desktop::WindowExists(chat.window) &&
+           chat_list::ChatClientOf(chat.window) == chat.client &&
            desktop::WindowTitle(chat.window) == chat.title;
 }
 
@@ -150,21 +158,22 @@ void CaptureAndSend() {
     Chosen chat;
     if (main_window::EntryCount() > 0) {
         if (!Waited(kStepWait)) return;
-        chat = {main_window::SelectedChatWindow(), main_window::SelectedChatTitle()};
+        const desktop::Window window = main_window::SelectedChatWindow();
+        chat = {window, main_window::SelectedChatTitle(), chat_list::ChatClientOf(window)};
     }
     if (chat.window == 0 || !StillShowsTheChosenChat(chat) || !BringChatToFront(chat) ||
         !ReadyForChord(chat)) {
         return ReportNoChat(picture);
     }
     if (!PictureOnClipboard(picture)) return Report(texts::kScreenshotNotOnClipboardMessage);
-    SendChord(kVkControl, kVkV);
+    SendChord(chat_list::kPasteChord);
     if (!Waited(kStepWait)) return;
 
     // From here on the picture is in the chat's input box.
-    if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
-    SendChord(kVkLeftAlt, kVkS);
-    if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
-    SendChord(kVkControl, kVkReturn);
+    for (const chat_list::Chord& chord : chat_list::SendChords(chat.client)) {
+        if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
+        SendChord(chord);
+    }
     if (!Waited(kSendWait)) return;
     main_window::ShowWithoutActivating();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "desktop/desktop.h"
+#include "main_window/chat_list.h"
 
 namespace capture_send {
 
@@ -16,10 +17,11 @@ void Sub新版QQ聊天();
 // middle of it.
 bool IsRunning();
 
-inline constexpr std::uint8_t kVkControl = 0x11;
-inline constexpr std::uint8_t kVkLeftAlt = 0xA4;
-inline constexpr std::uint8_t kVkReturn = 0x0D;
-inline constexpr std::uint8_t kVkV = 0x56;
-inline constexpr std::uint8_t kVkS = 0x53;
+// Which keys go to which client is the list's to say.
+using chat_list::kVkControl;
+using chat_list::kVkLeftAlt;
+using chat_list::kVkReturn;
+using chat_list::kVkS;
+using chat_list::kVkV;
 
 }  // namespace capture_send

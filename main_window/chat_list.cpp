@@ -5,10 +5,6 @@
 namespace chat_list {
 namespace {
 
-// A Z-order walk can loop when windows are reordered under it; no session
-// holds more windows than this.
-constexpr int kMaxWindowsVisited = 65536;
-
 bool IsTrimmedSpace(wchar_t c) { return c == L' ' || c == L'\u3000'; }
 
 std::wstring_view Trimmed(std::wstring_view s) {
@@ -28,6 +24,38 @@ bool EqualsIgnoringAsciiCase(std::wstring_view s, std::wstring_view lowerWord) {
     return true;
 }
 
+// The file name of a path, after its last folder separator.
+std::wstring_view FileName(std::wstring_view path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring_view::npos ? path : path.substr(separator + 1);
+}
+
+// What a walk has learnt of the processes so far: which are QQ.exe.
+struct ProcessAnswers {
+    std::vector<std::uint32_t> qq, others;
+};
+
+bool Holds(const std::vector<std::uint32_t>& processes, std::uint32_t process) {
+    for (const std::uint32_t known : processes) {
+        if (known == process) return true;
+    }
+    return false;
+}
+
+// Asks each process once in a walk, however many windows it has: a browser
+// may hold hundreds of windows of the newer client's class.
+bool OwnedByQQ(desktop::Window window, ProcessAnswers& answers) {
+    const std::uint32_t process = desktop::ProcessOf(window);
+    if (process == 0 || Holds(answers.others, process)) return false;
+    if (Holds(answers.qq, process)) return true;
+    const bool isQQ = IsQQImage(desktop::ProcessImage(process));
+    (isQQ ? answers.qq : answers.others).push_back(std::uint32_t{process});
+    return isQQ;
+}
+
+constexpr Chord kClassicSend[] = {{kVkLeftAlt, kVkS}, {kVkControl, kVkReturn}};
+constexpr Chord kChromiumSend[] = {{0, kVkReturn}};
+
 }  // namespace
 
 bool IsChatTitle(std::wstring_view title) {
@@ -37,25 +65,78 @@ bool IsChatTitle(std::wstring_view title) {
            !EqualsIgnoringAsciiCase(t, L"txmenuwindow");
 }
 
+Client ClientOfClass(std::wstring_view className) {
+    if (className == texts::kChatWindowClass) return Client::kClassic;
+    if (className == kChromiumWindowClass) return Client::kChromium;
+    return Client::kNone;
+}
+
+bool IsQQImage(std::wstring_view imagePath) {
+    return EqualsIgnoringAsciiCase(FileName(imagePath), kChromiumClientImage);
+}
+
+bool IsChat(Client client, std::wstring_view title, bool visible) {
+    switch (client) {
+        case Client::kClassic:
+            return IsChatTitle(title) && title != L"QQ";
+        case Client::kChromium:
+            return visible && !Trimmed(title).empty() && title != L"QQ";
+        case Client::kNone:
+            break;
+    }
+    return false;
+}
+
+Client ChatClient(std::wstring_view className, std::wstring_view processImage,
+                  std::wstring_view title, bool visible) {
+    const Client client = ClientOfClass(className);
+    if (client == Client::kChromium && !IsQQImage(processImage)) return Client::kNone;
+    return IsChat(client, title, visible) ? client : Client::kNone;
+}
+
+Client ChatClientOf(desktop::Window window) {
+    const std::wstring className = desktop::ClassName(window);
+    const Client client = ClientOfClass(className);
+    if (client == Client::kNone) return Client::kNone;
+    const std::wstring image =
+        client == Client::kChromium ? desktop::ProcessImage(desktop::ProcessOf(window)) : L"";
+    return ChatClient(className, image, desktop::WindowTitle(window), desktop::IsVisible(window));
+}
+
+std::span<const Chord> SendChords(Client client) {
+    switch (client) {
+        case Client::kClassic:
+            return kClassicSend;
+        case Client::kChromium:
+            return kChromiumSend;
+        case Client::kNone:
+            break;
+    }
+    return {};
+}
+
 Listing ListChatWindows() {
-    // Each accepted window goes above the earlier ones, so collect them in
-    // visiting order and lay them out in reverse, the prompt entry last.
+    // One snapshot, topmost first: windows reordered meanwhile are neither
+    // met twice nor missed. Each accepted window goes above the earlier ones,
+    // so collect them in visiting order and lay them out in reverse, the
+    // prompt entry last.
     std::vector<Entry> found;
     std::vector<Candidate> candidates;
-    desktop::Window window = desktop::FirstWindowOfClass(texts::kChatWindowClass);
-    for (int visited = 0; window != 0 && visited < kMaxWindowsVisited; ++visited) {
-        if (desktop::ClassName(window) == texts::kChatWindowClass) {
-            std::wstring title = desktop::WindowTitle(window);
-            candidates.push_back({window, title, desktop::IsVisible(window)});
-            if (IsChatTitle(title)) found.push_back({std::move(title), window});
-        }
-        window = desktop::NextWindow(window);
+    ProcessAnswers processes;
+    for (const desktop::Window window : desktop::TopLevelWindows()) {
+        const Client client = ClientOfClass(desktop::ClassName(window));
+        if (client == Client::kNone) continue;
+        if (client == Client::kChromium && !OwnedByQQ(window, processes)) continue;
+        std::wstring title = desktop::WindowTitle(window);
+        const bool visible = desktop::IsVisible(window);
+        if (IsChat(client, title, visible)) found.push_back({title, window});
+        candidates.push_back({window, std::move(title), visible, client});
     }
 
     Listing listing;
     listing.candidates = std::move(candidates);
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        if (it->text != L"QQ") listing.entries.push_back(std::move(*it));
+        listing.entries.push_back(std::move(*it));
     }
     listing.entries.push_back({texts::kPromptEntry, 0});
 

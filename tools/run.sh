@@ -2,7 +2,8 @@
 # Builds 青禾.exe and starts it: under Wine on Linux, directly on Windows.
 #
 #   tools/run.sh          the program alone
-#   tools/run.sh --demo   with a few stand-in QQ chat windows to try "刷新" on
+#   tools/run.sh --demo   with a few stand-in QQ chat windows to try "刷新" on:
+#                         two of the classic client, one of the newer one
 #
 # On Linux it uses your display when DISPLAY is set, else a private virtual
 # one it tells you how to look at. It runs in the WINEPREFIX you set (so it
@@ -55,7 +56,10 @@ fi
 
 if [[ $demo ]]; then
   scratch=$(mktemp -d)
-  wine build/e2e-i686/tests/e2e/fake_qq.exe "$(wine_env_dos_path tools/demo.scenario)" \
+  # Run as QQ.exe, the image both QQ clients have: the newer client's windows
+  # count as QQ's only in a process of that name.
+  cp build/e2e-i686/tests/e2e/fake_qq.exe "$scratch/QQ.exe"
+  wine "$scratch/QQ.exe" "$(wine_env_dos_path tools/demo.scenario)" \
     "$(wine_env_dos_path "$scratch/handles")" "$(wine_env_dos_path "$scratch/keys.log")" \
     </dev/null >/dev/null &
   demo_pid=$!

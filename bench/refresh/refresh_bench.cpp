@@ -1,6 +1,6 @@
 // refresh_bench.exe: what "刷新" costs against the reads it cannot do without.
 //
-//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE] COUNT...
+//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium] COUNT...
 //
 // For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
 // chat windows among COUNT others; then this times chat_list::ListChatWindows
@@ -12,12 +12,17 @@
 // loads a history, against the same desktop not busy (the turns before).
 // With --qinghe, also the whole "刷新" of the real program as a user meets
 // it: from the posted click to the message box that follows the filled list.
+// With --chromium, the others are Chrome_WidgetWin_1 windows, the newer QQ
+// client's class, of window_host (a process that is not QQ.exe): the listing
+// against the same reads, and the process check alone, as the listing makes
+// it (each process's image asked once) and asked of every such window.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "common/bench.h"
 #include "desktop/desktop.h"
@@ -145,17 +150,75 @@ void MeasureWhileBusy(int count) {
     }
 }
 
-void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
+// The process check as the listing makes it for these windows: each one's
+// process, and each process's image asked once; or asked for every window.
+double TimeProcessCheck(const std::vector<desktop::Window>& windows, bool oncePerProcess) {
+    const double start = bench::Now();
+    std::vector<std::uint32_t> asked;
+    int qq = 0;
+    for (const desktop::Window window : windows) {
+        const std::uint32_t process = desktop::ProcessOf(window);
+        bool known = false;
+        for (const std::uint32_t p : asked) known = known || p == process;
+        if (known && oncePerProcess) continue;
+        asked.push_back(process);
+        qq += chat_list::IsQQImage(desktop::ProcessImage(process));
+    }
+    const double elapsed = bench::Now() - start;
+    if (qq != 0) bench::Fail("window_host counted as QQ");
+    return elapsed;
+}
+
+void MeasureChromium(int count) {
+    std::vector<desktop::Window> chromium;
+    int visited = 0;
+    for (const desktop::Window window : desktop::TopLevelWindows()) {
+        ++visited;
+        if (desktop::ClassName(window) == chat_list::kChromiumWindowClass) chromium.push_back(window);
+    }
+    if (chromium.size() != static_cast<size_t>(count)) bench::Fail("window_host made too few windows");
+    size_t entries = 0;
+    Walk walk;
+    char listName[64], messagesName[64], onceName[64], everyName[64], name[64];
+    std::snprintf(listName, sizeof listName, "refresh.chromium.list.%d", count);
+    std::snprintf(messagesName, sizeof messagesName, "refresh.chromium.messages.%d", count);
+    std::snprintf(onceName, sizeof onceName, "refresh.chromium.check.%d", count);
+    std::snprintf(everyName, sizeof everyName, "refresh.chromium.check_every.%d", count);
+    TimeListing(entries);
+    TimeMessageReads(walk);
+    for (int turn = 0; turn < TurnsFor(count); ++turn) {
+        double list, messages;
+        if (turn % 2 == 0) {
+            list = TimeListing(entries);
+            messages = TimeMessageReads(walk);
+        } else {
+            messages = TimeMessageReads(walk);
+            list = TimeListing(entries);
+        }
+        if (entries != static_cast<size_t>(count) + 1 || walk.chats != count)
+            bench::Fail("the listing counted window_host's other windows as chats");
+        bench::Report(listName, list * 1e3);
+        bench::Report(messagesName, messages * 1e3);
+        bench::Report(onceName, TimeProcessCheck(chromium, true) * 1e3);
+        bench::Report(everyName, TimeProcessCheck(chromium, false) * 1e3);
+    }
+    std::snprintf(name, sizeof name, "refresh.chromium.walked.%d", count);
+    bench::Report(name, visited);
+}
+
+void Measure(const std::wstring& host, const std::wstring& qinghe, int count, bool chromium) {
     wchar_t eventName[64];
     std::swprintf(eventName, 64, L"qinghe-bench-windows-%lu-%d", GetCurrentProcessId(), count);
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName);
     bench::Child windows;
-    windows.Start(host, std::to_wstring(count) + L" " + eventName);
+    windows.Start(host, std::to_wstring(count) + L" " + eventName +
+                            (chromium ? L" " + std::wstring(chat_list::kChromiumWindowClass) : L""));
     HANDLE waitFor[2] = {ready, windows.Handle()};
     if (WaitForMultipleObjects(2, waitFor, FALSE, 60000) != WAIT_OBJECT_0) {
         bench::Fail("window_host.exe did not get its windows ready");
     }
     CloseHandle(ready);
+    if (chromium) return MeasureChromium(count);
 
     size_t entries = 0;
     Walk walk;
@@ -197,14 +260,20 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
 int wmain(int argc, wchar_t** argv) {
     int first = 2;
     std::wstring qinghe;
+    bool chromium = false;
     if (argc > 3 && std::wstring(argv[2]) == L"--qinghe") {
         qinghe = argv[3];
         first = 4;
+    } else if (argc > 2 && std::wstring(argv[2]) == L"--chromium") {
+        chromium = true;
+        first = 3;
     }
     if (argc <= first) {
-        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE] COUNT...\n");
+        std::fprintf(stderr,
+                     "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium] COUNT...\n");
         return 2;
     }
-    for (int i = first; i < argc; ++i) Measure(argv[1], qinghe, std::wcstol(argv[i], nullptr, 10));
+    for (int i = first; i < argc; ++i)
+        Measure(argv[1], qinghe, std::wcstol(argv[i], nullptr, 10), chromium);
     return 0;
 }

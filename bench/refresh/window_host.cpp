@@ -1,9 +1,11 @@
 // window_host.exe: a desktop crowded with chat windows for refresh_bench.
 //
-//   window_host.exe COUNT READY_EVENT
+//   window_host.exe COUNT READY_EVENT [OTHER_CLASS]
 //
 // Makes COUNT top-level windows of QQ's chat class and COUNT of another
-// class, alternating down the Z-order with a chat window on top, sets the
+// class (OTHER_CLASS, say Chrome_WidgetWin_1, the class of the newer QQ
+// client and of every Chromium browser; this process is not QQ.exe),
+// alternating down the Z-order with a chat window on top, sets the
 // named event once they are all in place, then answers their messages (a
 // title asked by message from another process waits for this thread) until
 // it is ended. A message WM_APP + 1 posted to any of them keeps the thread
@@ -40,22 +42,23 @@ HWND Create(const wchar_t* className, const wchar_t* kind, int number) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: window_host.exe COUNT READY_EVENT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: window_host.exe COUNT READY_EVENT [OTHER_CLASS]\n");
         return 2;
     }
     const int count = std::wcstol(argv[1], nullptr, 10);
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
     if (count <= 0 || !ready) return 2;
 
+    const wchar_t* otherClass = argc == 4 ? argv[3] : kOtherClass;
     Register(kChatClass);
-    Register(kOtherClass);
+    Register(otherClass);
     // A new top-level window goes on top of the others: make the bottom one
     // first. They stay hidden, which the walk and the reads do not mind and
     // which spares the X server thousands of windows.
     std::vector<HWND> windows;
     for (int i = count - 1; i >= 0; --i) {
-        windows.push_back(Create(kOtherClass, L"文档", i));
+        windows.push_back(Create(otherClass, L"文档", i));
         windows.push_back(Create(kChatClass, L"联系人", i));
     }
     for (HWND window : windows) {

@@ -502,4 +502,112 @@ TEST_F(CaptureSendTest, AfterTheWindowClosesNoStepHasAnyEffect) {
     }
 }
 
+// The newer, Chromium-based client: the same sequence and checks, and its own
+// send key, Enter alone; Alt+S is not its key, and Ctrl+Enter would only add a
+// line to its input box.
+const std::wstring kEnterAlone = L"keys 0Dv 0D^";
+constexpr std::uint32_t kQQ = 40, kBrowser = 80;
+
+class CaptureSendToTheNewerClient : public CaptureSendTest {
+protected:
+    void SetUp() override {
+        CaptureSendTest::SetUp();
+        fake::State().processImages = {{kQQ, L"C:\\Program Files\\Tencent\\QQNT\\QQ.exe"},
+                                       {kBrowser, L"C:\\Chrome\\chrome.exe"}};
+        fake::AddWindowOf(kQQ, L"Chrome_WidgetWin_1", L"QQ");
+        newer = fake::AddWindowOf(kQQ, L"Chrome_WidgetWin_1", L"卖家小李");
+        fake::Form().entries = {{L"卖家小李", newer}, {L"卖家小王", chat}, {texts::kPromptEntry, 0}};
+        fake::Form().selected = 0;
+    }
+    int KeysElsewhereThanNewer() {
+        int count = 0;
+        for (const auto& [window, key] : fake::State().keysReceived) count += window != newer;
+        return count;
+    }
+    desktop::Window newer = 0;
+};
+
+TEST_F(CaptureSendToTheNewerClient, PastesThenPressesEnterAlone) {
+    const double start = fake::State().clock;
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
+                             BringToFront(newer),
+                             {kPaste, L"wait 0.30", kEnterAlone, L"wait 0.50", L"show"}}));
+    EXPECT_EQ(fake::State().keysReceived.size(), 6u);
+    EXPECT_EQ(KeysElsewhereThanNewer(), 0);
+    EXPECT_TRUE(fake::State().messages.empty());
+    EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01);
+}
+
+TEST_F(CaptureSendToTheNewerClient, TheClassicKeysStayBesideIt) {
+    fake::Form().selected = 1;
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
+                             BringToFront(chat),
+                             {kPaste, L"wait 0.30", kSend, kEnter, L"wait 0.50", L"show"}}));
+    EXPECT_EQ(KeysElsewhere(), 0);
+}
+
+TEST_F(CaptureSendToTheNewerClient, RestoresItWhenMinimized) {
+    fake::Find(newer)->minimized = true;
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_FALSE(fake::Find(newer)->minimized);
+    EXPECT_EQ(fake::State().keysReceived.size(), 6u);
+}
+
+// No longer a chat of the newer client that names the chosen person: no key
+// from then on.
+class NewerChatChanges : public CaptureSendToTheNewerClient,
+                         public testing::WithParamInterface<Changed> {};
+
+TEST_P(NewerChatChanges, NoKeyGoesToAnyoneElse) {
+    const Changed& c = GetParam();
+    bool changed = false;
+    auto changeOnce = [&] {
+        if (!changed && fake::State().keysReceived.size() == c.keysBefore) {
+            c.change(newer);
+            changed = true;
+        }
+    };
+    fake::State().onEvents = changeOnce;
+    if (c.keysBefore == 0) changeOnce();
+
+    capture_send::Sub新版QQ聊天();
+
+    EXPECT_EQ(fake::State().keysReceived.size(), c.keysSent);
+    EXPECT_EQ(KeysElsewhereThanNewer(), 0);
+    // Once pasted, the picture waits in the chat's input box.
+    ExpectMessage(c.keysBefore == 0 ? texts::kCannotReachChatMessage
+                                    : texts::kScreenshotUnsentInChatMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewerChatChanges,
+    testing::Values(
+        Changed{"RetitledBeforeTheClick", 0,
+                [](desktop::Window w) { fake::Find(w)->title = L"卖家老李"; }, 0},
+        Changed{"RetitledAfterThePaste", 4,
+                [](desktop::Window w) { fake::Find(w)->title = L"卖家老李"; }, 4},
+        // Closed by the user, and kept hidden by QQ for a chat to come.
+        Changed{"HiddenBeforeTheClick", 0,
+                [](desktop::Window w) { fake::Find(w)->visible = false; }, 0},
+        Changed{"HiddenAfterThePaste", 4,
+                [](desktop::Window w) { fake::Find(w)->visible = false; }, 4},
+        // Closed, and its handle reused by a browser's window of the same
+        // class that happens to carry the same title.
+        Changed{"HandleReusedByABrowser", 0,
+                [](desktop::Window w) { fake::Find(w)->process = kBrowser; }, 0},
+        Changed{"HandleReusedByAClassicWindow", 4,
+                [](desktop::Window w) { fake::Find(w)->className = L"TXGuiFoundation"; }, 4},
+        Changed{"ItsProcessCannotBeOpened", 4,
+                [](desktop::Window) { fake::State().processImages.erase(kQQ); }, 4},
+        Changed{"Closed", 4, [](desktop::Window w) { fake::Close(w); }, 4}),
+    [](const testing::TestParamInfo<Changed>& param) { return std::string(param.param.what); });
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
 
@@ -118,6 +121,195 @@ TEST(ChatList, SelectorIsRedUntilAChatIsChosen) {
     EXPECT_EQ(chat_list::SelectorColour(L""), chat_list::kChosenColour) << "nothing selected";
     EXPECT_EQ(chat_list::kPromptColour, 0x000000FFu);
     EXPECT_EQ(chat_list::kChosenColour, 0x00FF00FFu);
+}
+
+// Which client's chat a window is: the class says which client's kind of
+// window it may be; for the newer client's class, shared with every Chromium
+// browser and Electron app, only a QQ.exe process makes it QQ's.
+using chat_list::Client;
+constexpr wchar_t kChromium[] = L"Chrome_WidgetWin_1";
+constexpr wchar_t kQQImage[] = L"C:\\Program Files\\Tencent\\QQNT\\QQ.exe";
+
+struct Judged {
+    const char* name;
+    const wchar_t* className;
+    const wchar_t* image;  // the process's image file, as the system reports it
+    std::wstring title;
+    bool visible;
+    Client client;
+};
+
+void PrintTo(const Judged& c, std::ostream* os) { *os << c.name; }
+
+class WhoseChat : public testing::TestWithParam<Judged> {};
+
+TEST_P(WhoseChat, IsDecidedByClassProcessTitleAndVisibility) {
+    const Judged& c = GetParam();
+    EXPECT_EQ(chat_list::ChatClient(c.className, c.image, c.title, c.visible), c.client);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WhoseChat,
+    testing::Values(
+        Judged{"ClassicChat", kQQ, L"", L"卖家小王", true, Client::kClassic},
+        Judged{"ClassicHiddenChat", kQQ, L"", L"卖家小王", false, Client::kClassic},
+        Judged{"ClassicWhateverItsProcess", kQQ, L"C:\\x\\chrome.exe", L"卖家小王", true,
+               Client::kClassic},
+        Judged{"ClassicMainWindow", kQQ, L"", L"QQ", true, Client::kNone},
+        Judged{"ClassicSpacedQQIsAChat", kQQ, L"", L" QQ ", true, Client::kClassic},
+        Judged{"ClassicFloatingWindow", kQQ, L"", L"TXFloatingWnd", true, Client::kNone},
+        Judged{"ClassicQQ2014", kQQ, L"", L" qq2014 ", true, Client::kNone},
+        Judged{"NewerChat", kChromium, kQQImage, L"卖家小王", true, Client::kChromium},
+        Judged{"NewerGroupChat", kChromium, kQQImage, L"某某群 (50)", true, Client::kChromium},
+        Judged{"NewerImageInAnyCase", kChromium, L"D:\\QQNT\\qq.EXE", L"卖家", true,
+               Client::kChromium},
+        Judged{"NewerImageWithForwardSlashes", kChromium, L"D:/QQNT/QQ.exe", L"卖家", true,
+               Client::kChromium},
+        Judged{"NewerImageNameOnly", kChromium, L"QQ.exe", L"卖家", true, Client::kChromium},
+        Judged{"NewerMainWindow", kChromium, kQQImage, L"QQ", true, Client::kNone},
+        Judged{"NewerSpacedQQIsAChat", kChromium, kQQImage, L" QQ ", true, Client::kChromium},
+        Judged{"NewerHiddenPoolWindow", kChromium, kQQImage, L"卖家小王", false, Client::kNone},
+        Judged{"NewerBlankTitle", kChromium, kQQImage, L"", true, Client::kNone},
+        Judged{"NewerSpacesOnly", kChromium, kQQImage, L" \u3000 ", true, Client::kNone},
+        // Not the classic client's odd windows: their titles are its own.
+        Judged{"NewerTitledLikeAClassicFloatingWindow", kChromium, kQQImage, L"TXFloatingWnd",
+               true, Client::kChromium},
+        Judged{"Browser", kChromium, L"C:\\Program Files\\Google\\Chrome\\chrome.exe",
+               L"卖家小王 - 淘宝", true, Client::kNone},
+        Judged{"ProcessThatCannotBeOpened", kChromium, L"", L"卖家小王", true, Client::kNone},
+        Judged{"ImageNamedLikeQQ", kChromium, L"C:\\x\\QQ.exe.exe", L"卖家", true, Client::kNone},
+        Judged{"ImageEndingInQQ", kChromium, L"C:\\x\\MyQQ.exe", L"卖家", true, Client::kNone},
+        Judged{"FolderNamedQQExe", kChromium, L"C:\\QQ.exe\\electron.exe", L"卖家", true,
+               Client::kNone},
+        Judged{"FullWidthName", kChromium, L"C:\\x\\ＱＱ.exe", L"卖家", true, Client::kNone},
+        Judged{"OtherChromiumClass", L"Chrome_WidgetWin_0", kQQImage, L"卖家", true, Client::kNone},
+        Judged{"OtherClass", L"Notepad", kQQImage, L"卖家", true, Client::kNone}),
+    [](const testing::TestParamInfo<Judged>& p) { return p.param.name; });
+
+// Both generations on one desktop, with a browser among them.
+class BothClients : public testing::Test {
+protected:
+    void SetUp() override {
+        fake::Reset();
+        fake::State().processImages = {{kQQProcess, kQQImage},
+                                       {kBrowser, L"C:\\Chrome\\chrome.exe"},
+                                       {kClassicProcess, L"C:\\Tencent\\QQ\\Bin\\QQ.exe"}};
+    }
+    static constexpr std::uint32_t kQQProcess = 40, kBrowser = 80, kClassicProcess = 120;
+    static constexpr std::uint32_t kGone = 160;  // cannot be opened
+};
+
+TEST_F(BothClients, OneWalkListsBothInReverseZOrder) {
+    const auto browserTab = fake::AddWindowOf(kBrowser, kChromium, L"卖家甲 - 淘宝");
+    const auto newerA = fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
+    const auto classicB = fake::AddWindowOf(kClassicProcess, kQQ, L"卖家乙");
+    const auto newerMain = fake::AddWindowOf(kQQProcess, kChromium, L"QQ");
+    const auto pool = fake::AddWindowOf(kQQProcess, kChromium, L"卖家丙");
+    fake::Find(pool)->visible = false;
+    const auto newerGroup = fake::AddWindowOf(kQQProcess, kChromium, L"某某群 (50)");
+    fake::Find(newerGroup)->minimized = true;  // still visible, as Windows has it
+    const auto classicHidden = fake::AddWindowOf(kClassicProcess, kQQ, L"卖家丁");
+    fake::Find(classicHidden)->visible = false;
+    fake::AddWindowOf(kGone, kChromium, L"卖家戊");
+
+    const auto listing = chat_list::ListChatWindows();
+
+    const std::vector<chat_list::Entry> expected = {{L"卖家丁", classicHidden},
+                                                    {L"某某群 (50)", newerGroup},
+                                                    {L"卖家乙", classicB},
+                                                    {L"卖家甲", newerA},
+                                                    {kPrompt, 0}};
+    EXPECT_EQ(listing.entries, expected);
+    EXPECT_EQ(listing.selected, 4);
+    EXPECT_EQ(listing.message, texts::kSeveralChatWindowsMessage);
+
+    // What a later look needs: every window judged by its title, hidden ones
+    // included, topmost first; never the browser's.
+    const std::vector<chat_list::Candidate> candidates = {
+        {newerA, L"卖家甲", true, Client::kChromium},
+        {classicB, L"卖家乙", true, Client::kClassic},
+        {newerMain, L"QQ", true, Client::kChromium},
+        {pool, L"卖家丙", false, Client::kChromium},
+        {newerGroup, L"某某群 (50)", true, Client::kChromium},
+        {classicHidden, L"卖家丁", false, Client::kClassic}};
+    EXPECT_EQ(listing.candidates, candidates);
+    (void)browserTab;
+}
+
+TEST_F(BothClients, EachProcessIsAskedOncePerWalkAndOnlyForTheNewerClientsClass) {
+    for (int i = 0; i < 50; ++i) fake::AddWindowOf(kBrowser, kChromium, L"标签页 " + std::to_wstring(i));
+    fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
+    fake::AddWindowOf(kQQProcess, kChromium, L"卖家乙");
+    fake::AddWindowOf(kClassicProcess, kQQ, L"卖家丙");
+    fake::AddWindowOf(kClassicProcess, L"Notepad", L"记事本");
+    fake::AddWindowOf(kGone, kChromium, L"卖家丁");
+    fake::AddWindowOf(kGone, kChromium, L"卖家戊");
+
+    const auto listing = chat_list::ListChatWindows();
+
+    EXPECT_EQ(listing.entries.size(), 4u);
+    const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}, {kGone, 1}};
+    EXPECT_EQ(fake::State().imageQueries, asked);
+
+    // and the next walk asks again: a process id may name another program by then
+    chat_list::ListChatWindows();
+    EXPECT_EQ(fake::State().imageQueries[kQQProcess], 2);
+}
+
+TEST_F(BothClients, ASingleNewerChatIsChosenForTheUser) {
+    fake::AddWindowOf(kQQProcess, kChromium, L"QQ");
+    const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
+    fake::AddWindowOf(kBrowser, kChromium, L"卖家乙");
+
+    const auto listing = chat_list::ListChatWindows();
+
+    EXPECT_EQ(listing.entries, (std::vector<chat_list::Entry>{{L"卖家甲", chat}, {kPrompt, 0}}));
+    EXPECT_EQ(listing.selected, 0);
+    EXPECT_EQ(listing.message, nullptr);
+}
+
+TEST_F(BothClients, OnlyTheNewerClientsMainWindowSaysThereIsNoChat) {
+    fake::AddWindowOf(kQQProcess, kChromium, L"QQ");
+    fake::Find(fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲"))->visible = false;
+
+    const auto listing = chat_list::ListChatWindows();
+
+    EXPECT_EQ(listing.entries, (std::vector<chat_list::Entry>{{kPrompt, 0}}));
+    EXPECT_EQ(listing.message, texts::kNoChatWindowMessage);
+}
+
+// The same reads as the classic client's: the stored caption, cut at the buffer.
+TEST_F(BothClients, NewerTitlesAreReadLikeClassicOnes) {
+    fake::AddWindowOf(kQQProcess, kChromium, std::wstring(5000, L'长'));
+    const auto listing = chat_list::ListChatWindows();
+    ASSERT_EQ(listing.entries.size(), 2u);
+    EXPECT_EQ(listing.entries[0].text, std::wstring(desktop::kMaxTextLength, L'长'));
+}
+
+// Windows raised or lowered while the walk goes through them: each is judged
+// once, where it lay when the walk began.
+TEST_F(BothClients, WindowsReorderedDuringTheWalkAreListedOnceEach) {
+    const auto a = fake::AddWindowOf(kQQProcess, kChromium, L"甲");
+    const auto b = fake::AddWindowOf(kClassicProcess, kQQ, L"乙");
+    const auto c = fake::AddWindowOf(kQQProcess, kChromium, L"丙");
+    fake::AddWindowOf(kClassicProcess, L"Notepad", L"记事本");
+    // Each window, once looked at, drops to the bottom, as one the user
+    // clicks away from may; a walk from window to window would meet a again
+    // after the notepad, and b and c would follow it round.
+    fake::State().onClassRead = [](desktop::Window window) {
+        auto& windows = fake::State().windows;
+        auto it = std::find_if(windows.begin(), windows.end(),
+                               [&](const fake::Window& w) { return w.handle == window; });
+        if (it == windows.end()) return;
+        fake::Window moved = *it;
+        windows.erase(it);
+        windows.push_back(moved);
+    };
+
+    const auto listing = chat_list::ListChatWindows();
+
+    EXPECT_EQ(listing.entries,
+              (std::vector<chat_list::Entry>{{L"丙", c}, {L"乙", b}, {L"甲", a}, {kPrompt, 0}}));
 }
 
 }  // namespace

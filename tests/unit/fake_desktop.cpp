@@ -48,6 +48,12 @@ desktop::Window AddWindow(std::wstring className, std::wstring title) {
     return handle;
 }
 
+desktop::Window AddWindowOf(std::uint32_t process, std::wstring className, std::wstring title) {
+    const desktop::Window handle = AddWindow(std::move(className), std::move(title));
+    Find(handle)->process = process;
+    return handle;
+}
+
 Window* Find(desktop::Window handle) {
     auto& windows = g_desktop.windows;
     auto it = std::find_if(windows.begin(), windows.end(),
@@ -82,6 +88,7 @@ Window NextWindow(Window window) {
 }
 
 std::wstring ClassName(Window window) {
+    if (auto reorder = g_desktop.onClassRead) reorder(window);
     const fake::Window* w = fake::Find(window);
     return w ? w->className : std::wstring();
 }
@@ -151,7 +158,9 @@ Window ForegroundWindow() {
     return g_desktop.foreground;
 }
 
-void SendKeys(const KeyEvent (&events)[4]) {
+namespace {
+template <size_t N>
+void LogKeys(const KeyEvent (&events)[N]) {
     std::wstring entry = L"keys";
     for (const KeyEvent& e : events) {
         entry += L' ' + fake::Hex(e.virtualKey) + (e.up ? L"^" : L"v");
@@ -159,6 +168,10 @@ void SendKeys(const KeyEvent (&events)[4]) {
     }
     fake::Log(entry);
 }
+}  // namespace
+
+void SendKeys(const KeyEvent (&events)[4]) { LogKeys(events); }
+void SendKeys(const KeyEvent (&events)[2]) { LogKeys(events); }
 
 std::uint32_t ClipboardSequence() { return g_desktop.clipboardSequence; }
 bool ClipboardHasBitmap() { return g_desktop.clipboardHasBitmap; }
@@ -207,6 +220,17 @@ bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) 
     g_desktop.clipboardText = text;
     g_desktop.clipboardOwner = owner;
     return true;
+}
+
+std::uint32_t ProcessOf(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return w ? w->process : 0;
+}
+
+std::wstring ProcessImage(std::uint32_t processId) {
+    ++g_desktop.imageQueries[processId];
+    const auto it = g_desktop.processImages.find(processId);
+    return it == g_desktop.processImages.end() ? std::wstring() : it->second;
 }
 
 void OpenLink(std::wstring_view url) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Window {
     bool minimized = false;
     bool visible = true;
     bool answers = true;         // its thread handles messages
+    std::uint32_t process = 1;   // the process it belongs to
 };
 
 struct Message {
@@ -52,12 +54,19 @@ struct Desktop {
     double clock = 5000.0;
     int waits = 0;                // calls of WaitForEvents
     std::function<void()> onEvents;  // what the user does while the program handles events
+    // What other programs do to their windows as one's class name is read.
+    std::function<void(desktop::Window)> onClassRead;
 
     std::vector<std::wstring> log;
     std::vector<Message> messages;
     // Each key event with the window that was in front when it was sent.
     std::vector<std::pair<desktop::Window, desktop::KeyEvent>> keysReceived;
     std::vector<std::wstring> openedLinks;
+
+    // Each process's image file, as the system reports it; a process not
+    // listed cannot be opened.
+    std::map<std::uint32_t, std::wstring> processImages;
+    std::map<std::uint32_t, int> imageQueries;  // how often each was asked
 };
 
 // The desktop the services act on; each test starts with a fresh one.
@@ -66,6 +75,8 @@ void Reset();
 
 // Adds a window below the others and returns its handle.
 desktop::Window AddWindow(std::wstring className, std::wstring title);
+// Adds a window of that process below the others.
+desktop::Window AddWindowOf(std::uint32_t process, std::wstring className, std::wstring title);
 Window* Find(desktop::Window handle);
 void Close(desktop::Window handle);
 

@@ -11,7 +11,11 @@
 //                                      bottom of the screen, HEIGHT pixels high
 // FLAGS is a comma-separated list of: visible, hidden, minimized, hung (the
 // window's thread stops pumping messages once it is set up), closed (destroyed
-// again before HANDLES is written, so its handle is stale).
+// again before HANDLES is written, so its handle is stale), entersends (an
+// input box as the newer QQ client has by default: Ctrl+V pastes into it,
+// Ctrl+Enter adds a line, Enter sends what it holds and empties it).
+// The newer client is played by a copy of this program named QQ.exe, with
+// windows of class Chrome_WidgetWin_1; a browser by one named chrome.exe.
 // TITLE is the rest of the line; \\ \t \r \n stand for themselves escaped.
 //
 // HANDLES (UTF-8), written once everything is in place, by an atomic rename:
@@ -29,6 +33,8 @@
 //   size      NAME  restored|minimized|maximized
 //   busy      NAME  MILLISECONDS                 (as a busy spell starts)
 //   asked     NAME                               (WM_NULL: asked whether it answers)
+//   sent      NAME  ITEM+ITEM...                 (entersends: what Enter sent;
+//             each ITEM is picture=WIDTHxHEIGHT, text=ESCAPED or newline)
 // A window shows what reached it, for a person trying the demo: the picture
 // found at the paste, scaled to fit, under "收到截图 W×H", and "已发送" once
 // Enter came.
@@ -54,6 +60,9 @@ namespace {
 struct ScriptedWindow {
     std::wstring name, className, title;
     bool hidden = false, minimized = false, hung = false, closed = false;
+    bool enterSends = false;
+    bool controlDown = false;   // as the key messages it received say
+    std::string box;            // entersends: its input box, as ITEM+ITEM...
     HWND hwnd = nullptr;
     std::vector<BYTE> picture;  // the CF_DIB found at the last paste
     std::wstring status;        // what the window says it received
@@ -128,6 +137,7 @@ void ParseScenario(const std::string& text) {
                 else if (flag == "minimized") s.minimized = true;
                 else if (flag == "hung") s.hung = true;
                 else if (flag == "closed") s.closed = true;
+                else if (flag == "entersends") s.enterSends = true;
                 else if (flag != "visible" && !flag.empty()) Fail("unknown flag " + flag);
             }
             g_scripted.push_back(std::move(s));
@@ -164,16 +174,18 @@ size_t PixelOffset(const BITMAPINFOHEADER& h) {
     return offset + colours * sizeof(RGBQUAD);
 }
 
-// What a paste at this moment would find. The clipboard may be held open by
-// whoever just filled it, so try a few times. The picture is kept for show.
-void LogClipboard(HWND hwnd) {
+// What a paste at this moment would find, logged and returned as an input
+// box item (empty when nothing). The clipboard may be held open by whoever
+// just filled it, so try a few times. The picture is kept for show.
+std::string LogClipboard(HWND hwnd) {
     bool open = false;
     for (int i = 0; i < 50 && !(open = OpenClipboard(hwnd)); ++i) Sleep(10);
     std::string line = "clipboard\t" + NameOf(hwnd) + "\tformats=";
     if (!open) {
         Log(line + "\terror=cannot open");
-        return;
+        return {};
     }
+    std::string item;
     bool first = true;
     for (UINT f = 0; (f = EnumClipboardFormats(f)) != 0;) {
         if (!first) line += ',';
@@ -185,6 +197,7 @@ void LogClipboard(HWND hwnd) {
             const int width = bih->biWidth;
             const int height = bih->biHeight < 0 ? -bih->biHeight : bih->biHeight;
             line += "\tdib=" + std::to_string(width) + "x" + std::to_string(height);
+            item = "picture=" + std::to_string(width) + "x" + std::to_string(height);
             if (ScriptedWindow* s = ScriptedOf(hwnd)) {
                 const auto* bytes = reinterpret_cast<const BYTE*>(bih);
                 s->picture.assign(bytes, bytes + GlobalSize(h));
@@ -197,11 +210,26 @@ void LogClipboard(HWND hwnd) {
     if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
         if (auto* text = static_cast<const wchar_t*>(GlobalLock(h))) {
             line += "\ttext=" + Escape(Utf8(text));
+            if (item.empty()) item = "text=" + Escape(Utf8(text));
             GlobalUnlock(h);
         }
     }
     CloseClipboard();
     Log(line);
+    return item;
+}
+
+// The newer client's input box in its default mode.
+void TypeIntoBox(ScriptedWindow& s, UINT msg, WPARAM key, const std::string& pasted) {
+    auto add = [&](const std::string& item) { s.box += (s.box.empty() ? "" : "+") + item; };
+    if (key == VK_CONTROL) s.controlDown = msg == WM_KEYDOWN;
+    if (msg != WM_KEYDOWN) return;
+    if (key == 'V' && s.controlDown && !pasted.empty()) add(pasted);
+    if (key == VK_RETURN && s.controlDown) add("newline");
+    if (key == VK_RETURN && !s.controlDown && !s.box.empty()) {
+        Log("sent\t" + Utf8(s.name) + "\t" + s.box);
+        s.box.clear();
+    }
 }
 
 // The status line, and under it the received picture scaled to fit.
@@ -256,7 +284,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             char vk[8];
             std::snprintf(vk, sizeof vk, "0x%02X", static_cast<unsigned>(wp & 0xFF));
             Log("key\t" + NameOf(hwnd) + "\t" + kind + "\t" + vk);
-            if (msg == WM_KEYDOWN && wp == 'V') LogClipboard(hwnd);
+            std::string pasted;
+            if (msg == WM_KEYDOWN && wp == 'V') pasted = LogClipboard(hwnd);
+            ScriptedWindow* typedInto = ScriptedOf(hwnd);
+            if (typedInto && typedInto->enterSends) TypeIntoBox(*typedInto, msg, wp, pasted);
             if (msg == WM_KEYDOWN && wp == VK_RETURN) {
                 ScriptedWindow* s = ScriptedOf(hwnd);
                 if (s && !s->picture.empty() && s->status.find(L"已发送") == std::wstring::npos) {

@@ -162,6 +162,16 @@ FakeQQ& FakeQQ::Window(const std::string& name, const std::wstring& className,
     return *this;
 }
 
+FakeQQ& FakeQQ::NewerChat(const std::string& name, const std::wstring& title,
+                          const std::string& flags) {
+    return Window(name, L"Chrome_WidgetWin_1", title, flags + ",entersends");
+}
+
+FakeQQ& FakeQQ::Image(const std::wstring& fileName) {
+    image_ = fileName;
+    return *this;
+}
+
 FakeQQ& FakeQQ::Taskbar(int heightPixels) {
     scenario_ += "taskbar\t" + std::to_string(heightPixels) + "\n";
     return *this;
@@ -172,7 +182,15 @@ void FakeQQ::Start() {
                        log = base_ + L".log";
     WriteWhole(scenario, scenario_);
     DeleteFileW(handles.c_str());
-    process_.Start(g_config.fakeQQ, {scenario, handles, log});
+    std::wstring exe = g_config.fakeQQ;
+    if (!image_.empty()) {
+        const std::wstring folder = base_ + L".image";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        exe = folder + L"\\" + image_;
+        if (!CopyFileW(g_config.fakeQQ.c_str(), exe.c_str(), FALSE))
+            throw Failure("cannot copy fake_qq.exe to " + Utf8(exe));
+    }
+    process_.Start(exe, {scenario, handles, log});
 
     std::optional<std::string> text;
     const bool ready = WaitUntil([&] {
@@ -279,6 +297,13 @@ std::vector<KeyMessage> FakeQQ::Keys(const std::string& window) const {
         keys.push_back({e.window, message, static_cast<int>(std::stoul(e.fields[1], nullptr, 16))});
     }
     return keys;
+}
+
+std::vector<std::string> FakeQQ::Sent(const std::string& window) const {
+    std::vector<std::string> sent;
+    for (const LogEvent& e : Log())
+        if (e.kind == "sent" && e.window == window && e.fields.size() == 1) sent.push_back(e.fields[0]);
+    return sent;
 }
 
 // ---- Qinghe

@@ -114,12 +114,19 @@ public:
     FakeQQ& operator=(const FakeQQ&) = delete;
 
     // Windows in Z-order, the first added on top. flags: visible, hidden,
-    // minimized, hung, closed (comma-separated).
+    // minimized, hung, closed, entersends (comma-separated).
     FakeQQ& Chat(const std::string& name, const std::wstring& title,
                  const std::string& flags = "visible");
     FakeQQ& Window(const std::string& name, const std::wstring& className,
                    const std::wstring& title, const std::string& flags = "visible");
     FakeQQ& Taskbar(int heightPixels);
+    // A chat window of the newer QQ client (class Chrome_WidgetWin_1, Enter
+    // sends); the program must run as QQ.exe for it to count as QQ's.
+    FakeQQ& NewerChat(const std::string& name, const std::wstring& title,
+                      const std::string& flags = "visible");
+    // Runs the program as a copy under this file name (QQ.exe, chrome.exe):
+    // the image other programs see for its process.
+    FakeQQ& Image(const std::wstring& fileName);
 
     // Starts the program and waits until every window is in place; checks
     // that the Z-order came out as scripted.
@@ -149,11 +156,14 @@ public:
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.
     std::vector<KeyMessage> Keys(const std::string& window = {}) const;
+    // What an entersends window sent, one ITEM+ITEM... line per Enter.
+    std::vector<std::string> Sent(const std::string& window) const;
 
 private:
     std::string scenario_;
     std::vector<std::string> names_;
     std::wstring base_;
+    std::wstring image_;
     Process process_;
     std::map<std::string, HWND> hwnds_;
     HWND taskbar_ = nullptr;

@@ -1,0 +1,33 @@
+// Which program a window belongs to: its process and that process's image
+// file, read without sending anything to the process or waiting on it.
+#include <windows.h>
+
+#include "desktop/desktop.h"
+
+namespace desktop {
+
+std::uint32_t ProcessOf(Window window) {
+    DWORD processId = 0;
+    if (!window || !GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &processId)) return 0;
+    return processId;
+}
+
+std::wstring ProcessImage(std::uint32_t processId) {
+    // Windows Vista and later. The limited right is granted even into a
+    // program running as administrator; on Windows XP, which has neither,
+    // no process is told apart by its image.
+    using QueryImageFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
+    static const auto queryImage = reinterpret_cast<QueryImageFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
+    if (!queryImage || processId == 0) return {};
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return {};
+    // Room for any install folder a person picks; a longer path reads as none.
+    wchar_t path[1024];
+    DWORD length = ARRAYSIZE(path);
+    const BOOL read = queryImage(process, 0, path, &length);
+    CloseHandle(process);
+    return read ? std::wstring(path, length) : std::wstring();
+}
+
+}  // namespace desktop
