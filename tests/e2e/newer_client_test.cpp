@@ -275,7 +275,9 @@ TEST_P(NewerClientChanged, GetsNothingMoreAndTheUserIsTold) {
     }
     const auto box = app.WaitForMessageBox();
     ASSERT_TRUE(box) << "no message; keys " << testing::PrintToString(qq.Keys());
-    EXPECT_EQ(box->text, texts::kCannotReachChatMessage);
+    // Once pasted, the picture waits in the chat's input box.
+    EXPECT_EQ(box->text, c.atPaste ? texts::kScreenshotUnsentInChatMessage
+                                   : texts::kCannotReachChatMessage);
     app.CloseMessageBox(box->hwnd);
 
     auto expected = PasteThenEnter("alice");
