@@ -200,7 +200,7 @@ line "per window walked, us" "${per[0]} / ${per[1]} / ${per[2]}" "${bare[0]} / $
   "$(calc %.2f "${per[2]} / ${per[0]}")x" "linear: per window at 1000 over at 10 ~ 1 (floor $(calc %.2f "${bare[2]} / ${bare[0]}")x)"
 echo "    (${walked[0]} / ${walked[1]} / ${walked[2]} windows walked: the Z-order below the first chat window)"
 echo "刷新, listing only, while the chat windows' thread is busy; floor: the same desktop not busy,"
-echo "timed in turns with it"
+echo "timed in turns with it, each listing after the same 50 ms rest"
 for n in 10 100 1000; do
   r=$(calc %.3f "$(median "refresh.busy.$n") / $(median "refresh.free.$n")")
   goal=

@@ -9,7 +9,7 @@
 // title read with SendMessageTimeoutW(WM_GETTEXT) of every chat window. The
 // two take turns so drift in the machine falls on both alike. Then it times
 // the listing again while window_host's thread is busy, as QQ's is while it
-// loads a history, against the same desktop not busy (the turns before).
+// loads a history, against the same desktop not busy, timed in turns alike.
 // With --qinghe, also the whole "刷新" of the real program as a user meets
 // it: from the posted click to the message box that follows the filled list.
 #include <windows.h>
@@ -120,26 +120,52 @@ void MakeBusy(HWND host, DWORD ms) {
     }
 }
 
+// How long the benchmark rests before each timed listing of the busy case,
+// busy or free alike. Under Wine each read is a round trip to the Wine
+// server, and what a round trip costs depends on what ran just before:
+// straight after another listing, the scheduler has put this process and the
+// server on different CPUs and every trip waits for the other one to wake
+// (about 6x slower at 1,000 windows; pinned to one CPU the two cost the
+// same). A listing timed after a rest and one timed straight after another
+// would differ by that alone, whatever the busy thread does.
+constexpr DWORD kRestMs = 50;
+
+// One listing, timed after the rest; checks that it listed every chat window.
+double TimeRestedListing(int count) {
+    Sleep(kRestMs);
+    size_t entries = 0;
+    const double elapsed = TimeListing(entries);
+    if (entries != static_cast<size_t>(count) + 1) bench::Fail("a busy desktop listed wrong");
+    return elapsed;
+}
+
 // The listing while window_host's one thread is busy, against the same
-// listing just before or after with the thread free, in turns. Each spell is
-// a few times one listing long, and always under 5 s, after which Wine would
-// count the thread as hung.
+// listing with the thread free, in turns whose order alternates, each made
+// the same way: the thread's state set and seen to hold, the rest, the
+// listing. Each spell is a few times the slowest listing yet long, and always
+// under 5 s, after which Wine would count the thread as hung.
 void MeasureWhileBusy(int count) {
     char busyName[64], freeName[64];
     std::snprintf(busyName, sizeof busyName, "refresh.busy.%d", count);
     std::snprintf(freeName, sizeof freeName, "refresh.free.%d", count);
     const HWND host = FindWindowW(kChatClass, nullptr);
-    size_t entries = 0;
-    double free = TimeListing(entries);
-    for (int turn = 0; turn < 11; ++turn) {
-        const DWORD spellMs = 200 + static_cast<DWORD>(free * 3e3);
-        if (turn % 2 == 1) free = TimeListing(entries);
-        MakeBusy(host, spellMs);
-        const double busy = TimeListing(entries);
-        if (Answers(host, 5)) bench::Fail("the busy spell ended before the listing did");
-        if (entries != static_cast<size_t>(count) + 1) bench::Fail("a busy desktop listed wrong");
-        if (!Answers(host, 10000)) bench::Fail("window_host stayed busy");
-        if (turn % 2 == 0) free = TimeListing(entries);
+    double slowest = TimeRestedListing(count);
+    for (int turn = 0; turn < 12; ++turn) {
+        double busy = 0, free = 0;
+        for (int half = 0; half < 2; ++half) {
+            if ((half == 0) == (turn % 2 == 0)) {
+                const DWORD spellMs = 200 + kRestMs + static_cast<DWORD>(slowest * 3e3);
+                MakeBusy(host, spellMs < 4500 ? spellMs : 4500);
+                busy = TimeRestedListing(count);
+                if (Answers(host, 5)) bench::Fail("the busy spell ended before the listing did");
+                if (!Answers(host, 10000)) bench::Fail("window_host stayed busy");
+            } else {
+                if (!Answers(host, 10000)) bench::Fail("window_host stayed busy");
+                free = TimeRestedListing(count);
+            }
+        }
+        if (busy > slowest) slowest = busy;
+        if (free > slowest) slowest = free;
         bench::Report(busyName, busy * 1e3);
         bench::Report(freeName, free * 1e3);
     }
