@@ -80,6 +80,25 @@ bench_run() {
     failed=1
   fi
 }
+# The same with every Wine process of the run on one CPU: a Wine server
+# started afresh under taskset, which the programs it serves then share.
+bench_run_on_one_cpu() {
+  wineserver -k </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1
+  if ! taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
+    echo "bench/run.sh: ${1##*/} $2 on one CPU failed" >&2
+    failed=1
+  fi
+}
+# The CPU that was idle longest over a fifth of a second, as others share the machine.
+idlest_cpu() {
+  local before
+  before=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 0.2
+  { echo "$before"; grep '^cpu[0-9]' /proc/stat; } |
+    awk '{ if ($1 in idle) { d = $5 - idle[$1]; if (d > best) { best = d; cpu = substr($1, 4) } } else idle[$1] = $5 }
+         END { print cpu + 0 }'
+}
 dos() { wine_env_dos_path "$1"; }
 q=$(dos "$qinghe")
 for ((run = 1; run <= runs; ++run)); do
@@ -99,6 +118,7 @@ for ((run = 1; run <= runs; ++run)); do
     bench_run "$tools/capture_bench.exe" handover
   done
   bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --qinghe "$q" 10 100 1000
+  bench_run_on_one_cpu "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --busy-only onecpu 10 100 1000
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
 done
@@ -207,6 +227,13 @@ for n in 10 100 1000; do
   ((n == 1000)) && goal="<= 1.1x: $(verdict "$r <= 1.1")"
   line "$n chats + $n others, ms ($(count "refresh.busy.$n")x)" "$(spread "refresh.busy.$n" 2)" \
     "$(spread "refresh.free.$n" 2)" "${r}x" "$goal"
+done
+echo "  the same with the Wine server and every program it serves on one CPU: each read is a round"
+echo "  trip to the server, which costs a wake-up of another CPU whenever the two are apart"
+for n in 10 100 1000; do
+  r=$(calc %.3f "$(median "refresh.onecpu.busy.$n") / $(median "refresh.onecpu.free.$n")")
+  line "$n chats + $n others, ms ($(count "refresh.onecpu.busy.$n")x)" "$(spread "refresh.onecpu.busy.$n" 2)" \
+    "$(spread "refresh.onecpu.free.$n" 2)" "${r}x" ""
 done
 echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor: the message-based reads"
 for n in 10 100 1000; do

@@ -1,6 +1,6 @@
 // refresh_bench.exe: what "刷新" costs against the reads it cannot do without.
 //
-//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE] COUNT...
+//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --busy-only TAG] COUNT...
 //
 // For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
 // chat windows among COUNT others; then this times chat_list::ListChatWindows
@@ -12,6 +12,8 @@
 // loads a history, against the same desktop not busy, timed in turns alike.
 // With --qinghe, also the whole "刷新" of the real program as a user meets
 // it: from the posted click to the message box that follows the filled list.
+// With --busy-only, only the busy case, its figures named refresh.TAG.busy.N
+// and refresh.TAG.free.N (bench/run.sh runs it so with Wine on one CPU).
 #include <windows.h>
 
 #include <cstdio>
@@ -144,10 +146,10 @@ double TimeRestedListing(int count) {
 // the same way: the thread's state set and seen to hold, the rest, the
 // listing. Each spell is a few times the slowest listing yet long, and always
 // under 5 s, after which Wine would count the thread as hung.
-void MeasureWhileBusy(int count) {
+void MeasureWhileBusy(int count, const char* tag) {
     char busyName[64], freeName[64];
-    std::snprintf(busyName, sizeof busyName, "refresh.busy.%d", count);
-    std::snprintf(freeName, sizeof freeName, "refresh.free.%d", count);
+    std::snprintf(busyName, sizeof busyName, "refresh.%s%sbusy.%d", tag, *tag ? "." : "", count);
+    std::snprintf(freeName, sizeof freeName, "refresh.%s%sfree.%d", tag, *tag ? "." : "", count);
     const HWND host = FindWindowW(kChatClass, nullptr);
     double slowest = TimeRestedListing(count);
     for (int turn = 0; turn < 12; ++turn) {
@@ -171,7 +173,8 @@ void MeasureWhileBusy(int count) {
     }
 }
 
-void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
+void Measure(const std::wstring& host, const std::wstring& qinghe, const std::string& busyOnly,
+             int count) {
     wchar_t eventName[64];
     std::swprintf(eventName, 64, L"qinghe-bench-windows-%lu-%d", GetCurrentProcessId(), count);
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName);
@@ -192,6 +195,7 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
                      walk.chats, entries);
         ExitProcess(3);
     }
+    if (!busyOnly.empty()) return MeasureWhileBusy(count, busyOnly.c_str());
 
     char listName[64], messagesName[64];
     std::snprintf(listName, sizeof listName, "refresh.list.%d", count);
@@ -211,7 +215,7 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
     char name[64];
     std::snprintf(name, sizeof name, "refresh.visited.%d", count);
     bench::Report(name, walk.visited);
-    MeasureWhileBusy(count);
+    MeasureWhileBusy(count, "");
     if (!qinghe.empty()) {
         std::snprintf(name, sizeof name, "refresh.app.%d", count);
         MeasureApp(qinghe, name);
@@ -223,14 +227,20 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, int count) {
 int wmain(int argc, wchar_t** argv) {
     int first = 2;
     std::wstring qinghe;
+    std::string busyOnly;
     if (argc > 3 && std::wstring(argv[2]) == L"--qinghe") {
         qinghe = argv[3];
         first = 4;
+    } else if (argc > 3 && std::wstring(argv[2]) == L"--busy-only") {
+        busyOnly = bench::Utf8(argv[3]);
+        first = 4;
     }
     if (argc <= first) {
-        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE] COUNT...\n");
+        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | "
+                             "--busy-only TAG] COUNT...\n");
         return 2;
     }
-    for (int i = first; i < argc; ++i) Measure(argv[1], qinghe, std::wcstol(argv[i], nullptr, 10));
+    for (int i = first; i < argc; ++i)
+        Measure(argv[1], qinghe, busyOnly, std::wcstol(argv[i], nullptr, 10));
     return 0;
 }
