@@ -118,7 +118,8 @@ for ((run = 1; run <= runs; ++run)); do
     bench_run "$tools/capture_bench.exe" handover
   done
   bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --qinghe "$q" 10 100 1000
-  bench_run_on_one_cpu "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --busy-only onecpu 10 100 1000
+  bench_run_on_one_cpu "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --busy-only onecpu 1000
+  bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")" onecpu
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
 done
@@ -186,6 +187,9 @@ for figure in visible:"start-up to visible window, ms" idle:"start-up to input i
   [[ $key == visible ]] && goal="<= 1.10x: $(verdict "$r <= 1.10")"
   line "${figure#*:}" "$(spread "startup.$key.qinghe" 1)" "$(spread "startup.$key.minimal" 1)" "${r}x" "$goal"
 done
+r=$(calc %.3f "$(median startup.visible.qinghe.onecpu) / $(median startup.visible.minimal.onecpu)")
+line "  to visible, Wine on one CPU, ms" "$(spread startup.visible.qinghe.onecpu 1)" \
+  "$(spread startup.visible.minimal.onecpu 1)" "${r}x" ""
 r=$(calc %.3f "$(median startup.cpu.qinghe) / $(median startup.cpu.minimal)")
 line "CPU time to start and settle, ms" "$(spread startup.cpu.qinghe 1)" "$(spread startup.cpu.minimal 1)" "${r}x" ""
 r=$(calc %.3f "$(median memory.peak.qinghe) / $(median memory.peak.minimal)")
@@ -220,7 +224,7 @@ line "per window walked, us" "${per[0]} / ${per[1]} / ${per[2]}" "${bare[0]} / $
   "$(calc %.2f "${per[2]} / ${per[0]}")x" "linear: per window at 1000 over at 10 ~ 1 (floor $(calc %.2f "${bare[2]} / ${bare[0]}")x)"
 echo "    (${walked[0]} / ${walked[1]} / ${walked[2]} windows walked: the Z-order below the first chat window)"
 echo "刷新, listing only, while the chat windows' thread is busy; floor: the same desktop not busy,"
-echo "timed in turns with it, each listing after the same 50 ms rest"
+echo "timed in turns with it, each listing after the same 0.5 s rest"
 for n in 10 100 1000; do
   r=$(calc %.3f "$(median "refresh.busy.$n") / $(median "refresh.free.$n")")
   goal=
@@ -230,7 +234,7 @@ for n in 10 100 1000; do
 done
 echo "  the same with the Wine server and every program it serves on one CPU: each read is a round"
 echo "  trip to the server, which costs a wake-up of another CPU whenever the two are apart"
-for n in 10 100 1000; do
+for n in 1000; do
   r=$(calc %.3f "$(median "refresh.onecpu.busy.$n") / $(median "refresh.onecpu.free.$n")")
   line "$n chats + $n others, ms ($(count "refresh.onecpu.busy.$n")x)" "$(spread "refresh.onecpu.busy.$n" 2)" \
     "$(spread "refresh.onecpu.free.$n" 2)" "${r}x" ""

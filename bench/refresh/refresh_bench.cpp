@@ -123,14 +123,15 @@ void MakeBusy(HWND host, DWORD ms) {
 }
 
 // How long the benchmark rests before each timed listing of the busy case,
-// busy or free alike. Under Wine each read is a round trip to the Wine
-// server, and what a round trip costs depends on what ran just before:
-// straight after another listing, the scheduler has put this process and the
-// server on different CPUs and every trip waits for the other one to wake
-// (about 6x slower at 1,000 windows; pinned to one CPU the two cost the
-// same). A listing timed after a rest and one timed straight after another
-// would differ by that alone, whatever the busy thread does.
-constexpr DWORD kRestMs = 50;
+// busy or free alike, as a user's click comes after a rest. Under Wine each
+// read is a round trip to the Wine server, and what a round trip costs
+// depends on what ran just before: soon after another listing the scheduler
+// keeps this process and the server on different CPUs, and every trip waits
+// for the other one to wake (at 1,000 windows about 56 ms rested, 200-400 ms
+// straight after another listing, about half the time still slow after
+// 100 ms, never after 500 ms; with Wine on one CPU always 56 ms). Timed
+// without the same rest, busy and free differ by that alone.
+constexpr DWORD kRestMs = 500;
 
 // One listing, timed after the rest; checks that it listed every chat window.
 double TimeRestedListing(int count) {
