@@ -4,7 +4,7 @@
 # table. Figures are reported, never judged: the exit code only says whether
 # the benchmarks could be built and run.
 #
-#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 30 s
+#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 2 minutes
 #
 # Builds the release 青禾.exe (preset mingw-i686) and the benchmark programs
 # (build/bench-i686, the release toolchain with -DQINGHE_BUILD_BENCH=ON), then
