@@ -4,7 +4,7 @@
 # table. Figures are reported, never judged: the exit code only says whether
 # the benchmarks could be built and run.
 #
-#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 30 s
+#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 2 minutes
 #
 # Builds the release 青禾.exe (preset mingw-i686) and the benchmark programs
 # (build/bench-i686, the release toolchain with -DQINGHE_BUILD_BENCH=ON), then
@@ -80,6 +80,25 @@ bench_run() {
     failed=1
   fi
 }
+# The same with every Wine process of the run on one CPU: a Wine server
+# started afresh under taskset, which the programs it serves then share.
+bench_run_on_one_cpu() {
+  wineserver -k </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1
+  if ! taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
+    echo "bench/run.sh: ${1##*/} $2 on one CPU failed" >&2
+    failed=1
+  fi
+}
+# The CPU that was idle longest over a fifth of a second, as others share the machine.
+idlest_cpu() {
+  local before
+  before=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 0.2
+  { echo "$before"; grep '^cpu[0-9]' /proc/stat; } |
+    awk '{ if ($1 in idle) { d = $5 - idle[$1]; if (d > best) { best = d; cpu = substr($1, 4) } } else idle[$1] = $5 }
+         END { print cpu + 0 }'
+}
 dos() { wine_env_dos_path "$1"; }
 q=$(dos "$qinghe")
 for ((run = 1; run <= runs; ++run)); do
@@ -100,6 +119,8 @@ for ((run = 1; run <= runs; ++run)); do
   done
   bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --qinghe "$q" 10 100 1000
   bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --chromium 100 1000
+  bench_run_on_one_cpu "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --busy-only onecpu 1000
+  bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")" onecpu
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
 done
@@ -167,6 +188,9 @@ for figure in visible:"start-up to visible window, ms" idle:"start-up to input i
   [[ $key == visible ]] && goal="<= 1.10x: $(verdict "$r <= 1.10")"
   line "${figure#*:}" "$(spread "startup.$key.qinghe" 1)" "$(spread "startup.$key.minimal" 1)" "${r}x" "$goal"
 done
+r=$(calc %.3f "$(median startup.visible.qinghe.onecpu) / $(median startup.visible.minimal.onecpu)")
+line "  to visible, Wine on one CPU, ms" "$(spread startup.visible.qinghe.onecpu 1)" \
+  "$(spread startup.visible.minimal.onecpu 1)" "${r}x" ""
 r=$(calc %.3f "$(median startup.cpu.qinghe) / $(median startup.cpu.minimal)")
 line "CPU time to start and settle, ms" "$(spread startup.cpu.qinghe 1)" "$(spread startup.cpu.minimal 1)" "${r}x" ""
 r=$(calc %.3f "$(median memory.peak.qinghe) / $(median memory.peak.minimal)")
@@ -201,13 +225,20 @@ line "per window walked, us" "${per[0]} / ${per[1]} / ${per[2]}" "${bare[0]} / $
   "$(calc %.2f "${per[2]} / ${per[0]}")x" "linear: per window at 1000 over at 10 ~ 1 (floor $(calc %.2f "${bare[2]} / ${bare[0]}")x)"
 echo "    (${walked[0]} / ${walked[1]} / ${walked[2]} windows walked: the Z-order below the first chat window)"
 echo "刷新, listing only, while the chat windows' thread is busy; floor: the same desktop not busy,"
-echo "timed in turns with it"
+echo "timed in turns with it, each listing after the same 0.5 s rest"
 for n in 10 100 1000; do
   r=$(calc %.3f "$(median "refresh.busy.$n") / $(median "refresh.free.$n")")
   goal=
   ((n == 1000)) && goal="<= 1.1x: $(verdict "$r <= 1.1")"
   line "$n chats + $n others, ms ($(count "refresh.busy.$n")x)" "$(spread "refresh.busy.$n" 2)" \
     "$(spread "refresh.free.$n" 2)" "${r}x" "$goal"
+done
+echo "  the same with the Wine server and every program it serves on one CPU: each read is a round"
+echo "  trip to the server, which costs a wake-up of another CPU whenever the two are apart"
+for n in 1000; do
+  r=$(calc %.3f "$(median "refresh.onecpu.busy.$n") / $(median "refresh.onecpu.free.$n")")
+  line "$n chats + $n others, ms ($(count "refresh.onecpu.busy.$n")x)" "$(spread "refresh.onecpu.busy.$n" 2)" \
+    "$(spread "refresh.onecpu.free.$n" 2)" "${r}x" ""
 done
 echo "刷新, listing only, the others Chrome_WidgetWin_1 windows (the newer QQ client's class, every"
 echo "Chromium browser's) of one process that is not QQ.exe; floor: the message-based reads as above"

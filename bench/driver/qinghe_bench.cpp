@@ -1,7 +1,7 @@
 // qinghe_bench.exe: start-up, memory and capture-and-send of the real 青禾.exe,
 // measured from outside as a user's desktop would see them.
 //
-//   qinghe_bench.exe startup TURNS QINGHE_EXE MINIMAL_EXE
+//   qinghe_bench.exe startup TURNS QINGHE_EXE MINIMAL_EXE [TAG]
 //       start each program TURNS times, taking turns: time to a visible main
 //       window and to input idle, then the peak working set and the CPU time
 //       used once it is up
@@ -82,7 +82,11 @@ void MeasureStartup(const char* label, const std::wstring& exe) {
     bench::Report(name, cpu * 1e3);
 }
 
-int Startup(int turns, const std::wstring& qinghe, const std::wstring& minimal) {
+// TAG, when given, goes after each figure's name: startup.visible.qinghe.TAG.
+int Startup(int turns, const std::wstring& qinghe, const std::wstring& minimal,
+            const std::string& tag) {
+    const std::string qingheLabel = tag.empty() ? "qinghe" : "qinghe." + tag;
+    const std::string minimalLabel = tag.empty() ? "minimal" : "minimal." + tag;
     // The first start of each after the Wine server came up reads files from
     // disk; it is not what a user waits for the second time.
     {
@@ -93,11 +97,11 @@ int Startup(int turns, const std::wstring& qinghe, const std::wstring& minimal) 
     }
     for (int turn = 0; turn < turns; ++turn) {
         if (turn % 2 == 0) {
-            MeasureStartup("qinghe", qinghe);
-            MeasureStartup("minimal", minimal);
+            MeasureStartup(qingheLabel.c_str(), qinghe);
+            MeasureStartup(minimalLabel.c_str(), minimal);
         } else {
-            MeasureStartup("minimal", minimal);
-            MeasureStartup("qinghe", qinghe);
+            MeasureStartup(minimalLabel.c_str(), minimal);
+            MeasureStartup(qingheLabel.c_str(), qinghe);
         }
     }
     return 0;
@@ -321,14 +325,15 @@ int Capture(const std::wstring& qinghe, bool hide) {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (command == L"startup" && argc == 5) {
-        return Startup(std::wcstol(argv[2], nullptr, 10), argv[3], argv[4]);
+    if (command == L"startup" && (argc == 5 || argc == 6)) {
+        return Startup(std::wcstol(argv[2], nullptr, 10), argv[3], argv[4],
+                       argc == 6 ? bench::Utf8(argv[5]) : std::string());
     }
     if (command == L"capture" && (argc == 3 || argc == 4)) {
         return Capture(argv[2], argc == 4 && std::wstring(argv[3]) == L"hide");
     }
     std::fprintf(stderr,
-                 "usage: qinghe_bench.exe startup TURNS QINGHE_EXE MINIMAL_EXE\n"
+                 "usage: qinghe_bench.exe startup TURNS QINGHE_EXE MINIMAL_EXE [TAG]\n"
                  "       qinghe_bench.exe capture QINGHE_EXE [hide]\n");
     return 2;
 }

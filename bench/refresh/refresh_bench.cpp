@@ -1,6 +1,6 @@
 // refresh_bench.exe: what "刷新" costs against the reads it cannot do without.
 //
-//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium] COUNT...
+//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium | --busy-only TAG] COUNT...
 //
 // For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
 // chat windows among COUNT others; then this times chat_list::ListChatWindows
@@ -9,13 +9,15 @@
 // title read with SendMessageTimeoutW(WM_GETTEXT) of every chat window. The
 // two take turns so drift in the machine falls on both alike. Then it times
 // the listing again while window_host's thread is busy, as QQ's is while it
-// loads a history, against the same desktop not busy (the turns before).
+// loads a history, against the same desktop not busy, timed in turns alike.
 // With --qinghe, also the whole "刷新" of the real program as a user meets
 // it: from the posted click to the message box that follows the filled list.
 // With --chromium, the others are Chrome_WidgetWin_1 windows, the newer QQ
 // client's class, of window_host (a process that is not QQ.exe): the listing
 // against the same reads, and the process check alone, as the listing makes
 // it (each process's image asked once) and asked of every such window.
+// With --busy-only, only the busy case, its figures named refresh.TAG.busy.N
+// and refresh.TAG.free.N (bench/run.sh runs it so with Wine on one CPU).
 #include <windows.h>
 
 #include <cstdio>
@@ -125,26 +127,53 @@ void MakeBusy(HWND host, DWORD ms) {
     }
 }
 
-// The listing while window_host's one thread is busy, against the same
-// listing just before or after with the thread free, in turns. Each spell is
-// a few times one listing long, and always under 5 s, after which Wine would
-// count the thread as hung.
-void MeasureWhileBusy(int count) {
-    char busyName[64], freeName[64];
-    std::snprintf(busyName, sizeof busyName, "refresh.busy.%d", count);
-    std::snprintf(freeName, sizeof freeName, "refresh.free.%d", count);
-    const HWND host = FindWindowW(kChatClass, nullptr);
+// How long the benchmark rests before each timed listing of the busy case,
+// busy or free alike, as a user's click comes after a rest. Under Wine each
+// read is a round trip to the Wine server, and what a round trip costs
+// depends on what ran just before: soon after another listing the scheduler
+// keeps this process and the server on different CPUs, and every trip waits
+// for the other one to wake (at 1,000 windows about 56 ms rested, 200-400 ms
+// straight after another listing, about half the time still slow after
+// 100 ms, never after 500 ms; with Wine on one CPU always 56 ms). Timed
+// without the same rest, busy and free differ by that alone.
+constexpr DWORD kRestMs = 500;
+
+// One listing, timed after the rest; checks that it listed every chat window.
+double TimeRestedListing(int count) {
+    Sleep(kRestMs);
     size_t entries = 0;
-    double free = TimeListing(entries);
-    for (int turn = 0; turn < 11; ++turn) {
-        const DWORD spellMs = 200 + static_cast<DWORD>(free * 3e3);
-        if (turn % 2 == 1) free = TimeListing(entries);
-        MakeBusy(host, spellMs);
-        const double busy = TimeListing(entries);
-        if (Answers(host, 5)) bench::Fail("the busy spell ended before the listing did");
-        if (entries != static_cast<size_t>(count) + 1) bench::Fail("a busy desktop listed wrong");
-        if (!Answers(host, 10000)) bench::Fail("window_host stayed busy");
-        if (turn % 2 == 0) free = TimeListing(entries);
+    const double elapsed = TimeListing(entries);
+    if (entries != static_cast<size_t>(count) + 1) bench::Fail("a busy desktop listed wrong");
+    return elapsed;
+}
+
+// The listing while window_host's one thread is busy, against the same
+// listing with the thread free, in turns whose order alternates, each made
+// the same way: the thread's state set and seen to hold, the rest, the
+// listing. Each spell is a few times the slowest listing yet long, and always
+// under 5 s, after which Wine would count the thread as hung.
+void MeasureWhileBusy(int count, const char* tag) {
+    char busyName[64], freeName[64];
+    std::snprintf(busyName, sizeof busyName, "refresh.%s%sbusy.%d", tag, *tag ? "." : "", count);
+    std::snprintf(freeName, sizeof freeName, "refresh.%s%sfree.%d", tag, *tag ? "." : "", count);
+    const HWND host = FindWindowW(kChatClass, nullptr);
+    double slowest = TimeRestedListing(count);
+    for (int turn = 0; turn < 12; ++turn) {
+        double busy = 0, free = 0;
+        for (int half = 0; half < 2; ++half) {
+            if ((half == 0) == (turn % 2 == 0)) {
+                const DWORD spellMs = 200 + kRestMs + static_cast<DWORD>(slowest * 3e3);
+                MakeBusy(host, spellMs < 4500 ? spellMs : 4500);
+                busy = TimeRestedListing(count);
+                if (Answers(host, 5)) bench::Fail("the busy spell ended before the listing did");
+                if (!Answers(host, 10000)) bench::Fail("window_host stayed busy");
+            } else {
+                if (!Answers(host, 10000)) bench::Fail("window_host stayed busy");
+                free = TimeRestedListing(count);
+            }
+        }
+        if (busy > slowest) slowest = busy;
+        if (free > slowest) slowest = free;
         bench::Report(busyName, busy * 1e3);
         bench::Report(freeName, free * 1e3);
     }
@@ -206,7 +235,8 @@ void MeasureChromium(int count) {
     bench::Report(name, visited);
 }
 
-void Measure(const std::wstring& host, const std::wstring& qinghe, int count, bool chromium) {
+void Measure(const std::wstring& host, const std::wstring& qinghe, const std::string& busyOnly,
+             int count, bool chromium) {
     wchar_t eventName[64];
     std::swprintf(eventName, 64, L"qinghe-bench-windows-%lu-%d", GetCurrentProcessId(), count);
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName);
@@ -229,6 +259,7 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, int count, bo
                      walk.chats, entries);
         ExitProcess(3);
     }
+    if (!busyOnly.empty()) return MeasureWhileBusy(count, busyOnly.c_str());
 
     char listName[64], messagesName[64];
     std::snprintf(listName, sizeof listName, "refresh.list.%d", count);
@@ -248,7 +279,7 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, int count, bo
     char name[64];
     std::snprintf(name, sizeof name, "refresh.visited.%d", count);
     bench::Report(name, walk.visited);
-    MeasureWhileBusy(count);
+    MeasureWhileBusy(count, "");
     if (!qinghe.empty()) {
         std::snprintf(name, sizeof name, "refresh.app.%d", count);
         MeasureApp(qinghe, name);
@@ -261,19 +292,23 @@ int wmain(int argc, wchar_t** argv) {
     int first = 2;
     std::wstring qinghe;
     bool chromium = false;
+    std::string busyOnly;
     if (argc > 3 && std::wstring(argv[2]) == L"--qinghe") {
         qinghe = argv[3];
         first = 4;
     } else if (argc > 2 && std::wstring(argv[2]) == L"--chromium") {
         chromium = true;
         first = 3;
+    } else if (argc > 3 && std::wstring(argv[2]) == L"--busy-only") {
+        busyOnly = bench::Utf8(argv[3]);
+        first = 4;
     }
     if (argc <= first) {
-        std::fprintf(stderr,
-                     "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium] COUNT...\n");
+        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium | "
+                             "--busy-only TAG] COUNT...\n");
         return 2;
     }
     for (int i = first; i < argc; ++i)
-        Measure(argv[1], qinghe, std::wcstol(argv[i], nullptr, 10), chromium);
+        Measure(argv[1], qinghe, busyOnly, std::wcstol(argv[i], nullptr, 10), chromium);
     return 0;
 }

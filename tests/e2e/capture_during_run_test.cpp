@@ -115,8 +115,9 @@ TEST_P(CloseDuringARun, SendsNothingMoreAndEnds) {
         return !app.Running();
     })) << "still running after the close";
     EXPECT_FALSE(boxSeen);
-    // Longer than what was left of the run.
-    Sleep(1500);
+    // Ended: every key it ever synthesized has passed the hook, and the
+    // chat has logged each of those that reached it.
+    e2e::WaitUntil([&] { return qq.Keys().size() >= everyKey.Keys().size(); });
     auto expected = e2e::SentTo("alice");
     expected.resize(c.afterPaste ? 4 : 0);
     EXPECT_EQ(qq.Keys(), expected);

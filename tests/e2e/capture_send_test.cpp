@@ -45,7 +45,9 @@ RECT BareStrip(const e2e::Qinghe& app) {
 
 // What the driver sees while a capture runs, sampled on threads of their own
 // until Stop: the typed keys logged so far against whether 青禾's window is
-// visible, and which key counts 青禾 answered a message between.
+// visible, and which key counts 青禾 handled a posted input between. Posted,
+// not sent: a thread blocked in a call to another thread still answers a
+// sent message.
 class Watch {
 public:
     struct Sample {
@@ -56,8 +58,8 @@ public:
         size_t keysBefore, keysAfter;
     };
 
-    Watch(const e2e::FakeQQ& qq, HWND window)
-        : sampler_([this, &qq, window] {
+    Watch(const e2e::FakeQQ& qq, const e2e::Qinghe& app)
+        : sampler_([this, &qq, window = app.Window()] {
               while (!stop_) {
                   const Sample s{Typed(qq).size(), IsWindowVisible(window) != FALSE};
                   std::lock_guard lock(mutex_);
@@ -67,16 +69,14 @@ public:
                   Sleep(2);
               }
           }),
-          pinger_([this, &qq, window] {
+          poster_([this, &qq, &app] {
               while (!stop_) {
                   const size_t before = Typed(qq).size();
-                  DWORD_PTR result = 0;
-                  if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) {
+                  if (e2e::AnswersPostedInput(app, 1000ms)) {
                       const Reply r{before, Typed(qq).size()};
                       std::lock_guard lock(mutex_);
                       replies_.push_back(r);
                   }
-                  Sleep(5);
               }
           }) {
         // The first sample is the state before whatever the test does next.
@@ -87,7 +87,7 @@ public:
     void Stop() {
         stop_ = true;
         if (sampler_.joinable()) sampler_.join();
-        if (pinger_.joinable()) pinger_.join();
+        if (poster_.joinable()) poster_.join();
     }
     std::vector<Sample> Samples() {
         std::lock_guard lock(mutex_);
@@ -111,7 +111,7 @@ private:
     std::mutex mutex_;
     std::vector<Sample> samples_;
     std::vector<Reply> replies_;
-    std::thread sampler_, pinger_;
+    std::thread sampler_, poster_;
 };
 
 struct Sending {
@@ -140,13 +140,13 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
     InFront(run.notepadFront ? qq.Hwnd("notes") : app.Window());
 
     e2e::KeyWatch everyKey;
-    Watch watch(qq, app.Window());
+    Watch watch(qq, app);
     app.Click(IDC_COMMAN_CAPTURE);
     ASSERT_TRUE(e2e::WaitUntil([&] { return Typed(qq).size() >= 12; }))
         << testing::PrintToString(qq.Keys());
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(app.Window()) != FALSE; }));
-    // Past the run's last wait, to see that nothing more comes.
-    Sleep(static_cast<DWORD>(e2e::kQuietPeriod.count()) * 2);
+    // Past the run's last wait, nothing more comes.
+    EXPECT_FALSE(e2e::WaitUntil([&] { return Typed(qq).size() > 12; }, e2e::kQuietPeriod * 2));
     watch.Stop();
 
     EXPECT_EQ(Typed(qq), SentTo("alice"));
@@ -165,6 +165,14 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
         EXPECT_LT(restored, firstKey) << "not restored before the paste";
     }
     EXPECT_FALSE(IsIconic(target));
+    if (std::string(run.targetFlags) == "maximized") {
+        // Brought to the front as it was: a chat the user keeps maximized
+        // stays so.
+        EXPECT_TRUE(IsZoomed(target));
+        EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](auto& e) {
+            return e.kind == "size" && e.window == "alice" && e.fields[0] == "restored";
+        })) << "restored to its normal size";
+    }
 
     // At the paste: a fresh picture of the whole screen, the copied text gone.
     const auto pastes = Pastes(qq);
@@ -209,7 +217,8 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
     ASSERT_NE(lastKey, samples.end());
     EXPECT_EQ(lastKey->visible, !run.hide) << "at the last key";
 
-    // 青禾 answered between the paste and the send: its waits keep it responsive.
+    // 青禾 handled posted input between the paste and the send: its waits
+    // keep it responsive.
     const auto replies = watch.Replies();
     EXPECT_TRUE(std::any_of(replies.begin(), replies.end(), [](auto& r) {
         return r.keysBefore == 4 && r.keysAfter == 4;
@@ -224,7 +233,8 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, CaptureSend,
     testing::Values(Sending{"visible_target_notepad_in_front", "visible", false, true},
-                    Sending{"minimized_target_hiding", "minimized", true, false}),
+                    Sending{"minimized_target_hiding", "minimized", true, false},
+                    Sending{"maximized_target", "maximized", false, false}),
     [](const testing::TestParamInfo<Sending>& param) { return std::string(param.param.what); });
 
 // No chat to send to: the user is told, nothing is typed anywhere, and the

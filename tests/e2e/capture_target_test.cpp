@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "harness/bystanders.h"
@@ -69,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // QQ's one thread busy (loading a history, say) just as the user clicks: 青禾
 // gives up on it at once instead of waiting, stays answering, and comes back.
+// Under Wine a busy thread's window never takes the front, so this passes
+// even without the check that the chat answered; the unit tests
+// CaptureSendTest.AHungChatGetsNoKeysAndTheHiddenWindowComesBack and
+// ChosenChatChanges/ThreadStopsAnswering hold that check.
 TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
     constexpr auto kBusy = 4000ms;
     e2e::FakeQQ qq;
@@ -96,8 +99,9 @@ TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
     EXPECT_TRUE(IsWindowVisible(app.Window())) << "still hidden at the message";
     app.CloseMessageBox(box->hwnd);
 
-    // Past the busy spell: whatever was sent to the chat has been logged now.
-    std::this_thread::sleep_until(busySince + kBusy + e2e::kQuietPeriod);
+    // The chat's thread free again and past whatever was posted to it before:
+    // anything sent to the chat has been logged by now.
+    qq.Busy("alice", 0ms);
     EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
     EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
     EXPECT_TRUE(IsWindowVisible(app.Window()));

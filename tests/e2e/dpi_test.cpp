@@ -5,6 +5,7 @@
 // what the driver measures.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 #include "harness/harness.h"
@@ -20,7 +21,20 @@ int Px(int twips) { return MulDiv(twips, e2e::ScreenDpi(), 1440); }
 
 std::string Dpi() { return "at " + std::to_string(e2e::ScreenDpi()) + " DPI"; }
 
-TEST(DisplayScale, MainWindowLaysOutItsTwips) {
+// The scale the run asked for (QINGHE_E2E_DPI; 96 when not set) must be the
+// one in effect before any expectation is worked out from the screen's DPI:
+// a prefix that did not take it would have every check pass at 96.
+class DisplayScale : public testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t asked[16];
+        const DWORD n = GetEnvironmentVariableW(L"QINGHE_E2E_DPI", asked, 16);
+        const int dpi = n > 0 && n < 16 ? static_cast<int>(std::wcstol(asked, nullptr, 10)) : 96;
+        ASSERT_EQ(e2e::ScreenDpi(), dpi) << "the display scale asked for did not take effect";
+    }
+};
+
+TEST_F(DisplayScale, MainWindowLaysOutItsTwips) {
     SCOPED_TRACE(Dpi());
     e2e::FakeQQ qq;
     qq.Start();
@@ -47,7 +61,7 @@ TEST(DisplayScale, MainWindowLaysOutItsTwips) {
     }
 }
 
-TEST(DisplayScale, MainWindowSitsAtTheRightEdge100TwipsAboveTheTaskbar) {
+TEST_F(DisplayScale, MainWindowSitsAtTheRightEdge100TwipsAboveTheTaskbar) {
     SCOPED_TRACE(Dpi());
     const int taskbar = MulDiv(40, e2e::ScreenDpi(), 96);  // 40 pixels at 100 %
     e2e::FakeQQ qq;
@@ -62,7 +76,7 @@ TEST(DisplayScale, MainWindowSitsAtTheRightEdge100TwipsAboveTheTaskbar) {
     EXPECT_NEAR(r.bottom, GetSystemMetrics(SM_CYSCREEN) - taskbar - Px(100), 1);
 }
 
-TEST(DisplayScale, IntroductionWindowLaysOutItsTwips) {
+TEST_F(DisplayScale, IntroductionWindowLaysOutItsTwips) {
     SCOPED_TRACE(Dpi());
     e2e::FakeQQ qq;
     qq.Start();
@@ -83,7 +97,7 @@ TEST(DisplayScale, IntroductionWindowLaysOutItsTwips) {
 }
 
 // The picture pasted is the screen pixel for pixel, not scaled to 96 DPI.
-TEST(DisplayScale, ScreenshotHasTheScreensPhysicalSize) {
+TEST_F(DisplayScale, ScreenshotHasTheScreensPhysicalSize) {
     SCOPED_TRACE(Dpi());
     // The X server's size, as run_e2e.sh made it.
     wchar_t given[32];

@@ -1,8 +1,10 @@
 // The picture is the whole virtual screen: every monitor, one left of the
 // primary included. Run with several monitors (QINGHE_E2E_MONITORS, the
-// e2e_monitors test); with one screen these skip.
+// e2e_monitors test); a run that asked for none skips these, and one whose
+// monitors did not all take effect fails them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "harness/bystanders.h"
@@ -31,8 +33,20 @@ RECT PatchOn(const RECT& monitor) {
     return {monitor.left + 200, monitor.top + 150, monitor.left + 500, monitor.top + 350};
 }
 
+// How many monitors the run asked for: QINGHE_E2E_MONITORS lists them,
+// comma-separated; none when it is not set.
+int MonitorsAskedFor() {
+    wchar_t layout[512];
+    const DWORD n = GetEnvironmentVariableW(L"QINGHE_E2E_MONITORS", layout, 512);
+    if (n == 0 || n >= 512) return 0;
+    return 1 + static_cast<int>(std::count(layout, layout + n, L','));
+}
+
 TEST(TwoMonitors, PictureHoldsEveryMonitor) {
-    if (GetSystemMetrics(SM_CMONITORS) < 2) GTEST_SKIP() << "one monitor";
+    const int asked = MonitorsAskedFor();
+    if (asked == 0) GTEST_SKIP() << "run with QINGHE_E2E_MONITORS (the e2e_monitors test)";
+    ASSERT_GE(asked, 2) << "the layout asks for one monitor";
+    ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), asked) << "Wine does not show the monitors asked for";
     const RECT* left = nullptr;
     const auto monitors = Monitors();
     for (const RECT& m : monitors)

@@ -3,6 +3,7 @@
 // then on it stays, only pulled back wholly onto the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "harness/harness.h"
@@ -54,20 +55,49 @@ void Mouse(DWORD flags, POINT at) {
     SendInput(1, &input, sizeof(INPUT));
 }
 
-// The user drags the window by its caption, with the system's mouse input.
-// The cursor stays on the screen, so a drag past its edge ends at the edge.
-void DragByCaption(HWND window, int dx, int dy) {
-    const RECT r = RectOf(window);
+// Whether 青禾's thread is in the system's loop that moves a window dragged
+// by its caption.
+bool InMoveLoop(const e2e::Qinghe& app) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(app.ThreadId(), &info) && (info.flags & GUI_INMOVESIZE);
+}
+
+// The user drags the window by its caption, with the system's mouse input,
+// and lets go; returns once the drag is over for 青禾 too, so that whatever
+// the test does next comes after it. Under Wine a move reaches the window
+// through the X server, some time after the cursor moved, so each step waits
+// until the window has followed it; a release before the last move had
+// arrived would leave the window short of it. The cursor stays on the
+// screen and the window's move loop within the work area, so a drag past
+// the edge ends at the edge.
+void DragByCaption(const e2e::Qinghe& app, int dx, int dy) {
+    const RECT r = RectOf(app.Window());
     const POINT from{(r.left + r.right) / 2,
                      r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
     Mouse(MOUSEEVENTF_LEFTDOWN, from);
-    Sleep(30);
+    if (!e2e::WaitUntil([&] { return InMoveLoop(app); }))
+        throw e2e::Failure("the press on the caption did not start a drag");
     constexpr int kSteps = 10;
     for (int step = 1; step <= kSteps; ++step) {
         Mouse(0, {from.x + dx * step / kSteps, from.y + dy * step / kSteps});
-        Sleep(15);
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor);
+        const int x = std::clamp<int>(cursor.x, monitor.rcWork.left, monitor.rcWork.right - 1);
+        const int y = std::clamp<int>(cursor.y, monitor.rcWork.top, monitor.rcWork.bottom - 1);
+        if (!e2e::WaitUntil([&] {
+                const RECT now = RectOf(app.Window());
+                return now.left == r.left + x - from.x && now.top == r.top + y - from.y;
+            }))
+            throw e2e::Failure("the window did not follow the drag to " + std::to_string(x) + "," +
+                               std::to_string(y) + ": at " + Describe(RectOf(app.Window())));
     }
     Mouse(MOUSEEVENTF_LEFTUP, {from.x + dx, from.y + dy});
+    if (!e2e::WaitUntil([&] { return !InMoveLoop(app); }))
+        throw e2e::Failure("the drag did not end at the release");
 }
 
 // WM_DPICHANGED as Windows sends it when the strip's monitor changes scale:
@@ -131,7 +161,7 @@ TEST(Strip, WhereTheUserDraggedItItStaysOnlyPulledBackOntoTheScreen) {
     app.Start();
     const RECT start = RectOf(app.Window());
 
-    DragByCaption(app.Window(), -300, -200);
+    DragByCaption(app, -300, -200);
     ASSERT_TRUE(e2e::WaitUntil([&] {
         const RECT r = RectOf(app.Window());
         return r.left == start.left - 300 && r.top == start.top - 200;
@@ -143,7 +173,7 @@ TEST(Strip, WhereTheUserDraggedItItStaysOnlyPulledBackOntoTheScreen) {
     EXPECT_TRUE(EqualRect(&dropped, &afterTaskbar)) << "moved to " << Describe(afterTaskbar);
 
     // Dragged partly past the right edge, it comes back just inside.
-    DragByCaption(app.Window(), 450, 0);
+    DragByCaption(app, 450, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] {
         return RectOf(app.Window()).right > GetSystemMetrics(SM_CXSCREEN);
     })) << Describe(RectOf(app.Window()));
@@ -171,8 +201,9 @@ TEST(Strip, AtANewScaleItKeepsItsPlaceAndItsListItemsGrow) {
         ASSERT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), Px(300, dpi));
         if (dragged) {
             const RECT start = RectOf(app.Window());
-            DragByCaption(app.Window(), -300, -200);
-            ASSERT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).top == start.top - 200; }));
+            DragByCaption(app, -300, -200);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).top == start.top - 200; }))
+                << "from " << Describe(start) << " to " << Describe(RectOf(app.Window()));
         }
 
         const RECT before = RectOf(app.Window());

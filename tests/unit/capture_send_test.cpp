@@ -373,10 +373,15 @@ TEST_F(CaptureSendTest, ClosingTheWindowDuringTheWaitsCallsTheSendingOff) {
     }
 }
 
+// Picked only as the last wait before the chat is read ends: the selection
+// counts as it stands after every wait, not as it stood at the click.
 TEST_F(CaptureSendTest, APickDuringTheWaitsCounts) {
     fake::Form().entries = {{L"卖家小王", chat}, {texts::kPromptEntry, 0}};
     fake::Form().selected = 1;
-    fake::State().onEvents = [&] { fake::Form().selected = 0; };
+    const double start = fake::State().clock;
+    fake::State().onEvents = [&] {
+        if (fake::State().clock - start >= 0.6) fake::Form().selected = 0;
+    };
 
     capture_send::Sub新版QQ聊天();
 

@@ -115,12 +115,12 @@ TEST(ChatList, LongTitlesAreCutAtTheBuffer) {
     EXPECT_EQ(listing.entries[0].text, std::wstring(desktop::kMaxTextLength, L'长'));
 }
 
+// Which colour goes with which selection; the end-to-end tests read the
+// red and the magenta off the screen.
 TEST(ChatList, SelectorIsRedUntilAChatIsChosen) {
     EXPECT_EQ(chat_list::SelectorColour(texts::kPromptEntry), chat_list::kPromptColour);
     EXPECT_EQ(chat_list::SelectorColour(L"卖家小王"), chat_list::kChosenColour);
     EXPECT_EQ(chat_list::SelectorColour(L""), chat_list::kChosenColour) << "nothing selected";
-    EXPECT_EQ(chat_list::kPromptColour, 0x000000FFu);
-    EXPECT_EQ(chat_list::kChosenColour, 0x00FF00FFu);
 }
 
 // Which client's chat a window is: the class says which client's kind of

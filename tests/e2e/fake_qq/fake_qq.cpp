@@ -9,7 +9,7 @@
 //                                      below it in the order given
 //   taskbar HEIGHT                     a topmost Shell_TrayWnd strip along the
 //                                      bottom of the screen, HEIGHT pixels high
-// FLAGS is a comma-separated list of: visible, hidden, minimized, hung (the
+// FLAGS is a comma-separated list of: visible, hidden, minimized, maximized, hung (the
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
 // input box as the newer QQ client has by default: Ctrl+V pastes into it,
@@ -59,7 +59,7 @@ namespace {
 
 struct ScriptedWindow {
     std::wstring name, className, title;
-    bool hidden = false, minimized = false, hung = false, closed = false;
+    bool hidden = false, minimized = false, maximized = false, hung = false, closed = false;
     bool enterSends = false;
     bool controlDown = false;   // as the key messages it received say
     std::string box;            // entersends: its input box, as ITEM+ITEM...
@@ -135,6 +135,7 @@ void ParseScenario(const std::string& text) {
                 std::string flag = flags.substr(a, b - a);
                 if (flag == "hidden") s.hidden = true;
                 else if (flag == "minimized") s.minimized = true;
+                else if (flag == "maximized") s.maximized = true;
                 else if (flag == "hung") s.hung = true;
                 else if (flag == "closed") s.closed = true;
                 else if (flag == "entersends") s.enterSends = true;
@@ -376,6 +377,7 @@ void CreateOnThisThread(ScriptedWindow& s, int index) {
                              nullptr);
     if (!s.hwnd) Fail("CreateWindowEx failed for " + Utf8(s.name));
     if (s.minimized) ShowWindow(s.hwnd, SW_SHOWMINNOACTIVE);
+    else if (s.maximized) ShowWindow(s.hwnd, SW_SHOWMAXIMIZED);
     else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
     SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -62,10 +62,8 @@ void CheckHide(Qinghe& app) {
         throw Failure("the check box did not check");
 }
 
-namespace {
-
-// Whether 青禾 handles a message posted to it within the bound (BM_SETSTATE,
-// which nothing else touches).
+// A message posted to 青禾 (BM_SETSTATE, which nothing else touches) and
+// handled within the bound.
 bool AnswersPostedInput(const Qinghe& app, Ms bound) {
     const HWND button = app.Control(IDC_COMMAND_REFRESH);
     auto pushed = [&] {
@@ -78,8 +76,6 @@ bool AnswersPostedInput(const Qinghe& app, Ms bound) {
     PostMessageW(button, BM_SETSTATE, FALSE, 0);
     return down && WaitUntil([&] { return !pushed(); }, bound);
 }
-
-}  // namespace
 
 PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going) {
     PostedInput input;

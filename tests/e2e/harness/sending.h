@@ -29,6 +29,8 @@ void CheckHide(Qinghe& app);
 // released again): how many were posted, and how many of those came late. A
 // thread blocked in a call to another thread still answers sent messages, so
 // only posted input tells whether 青禾 keeps answering.
+// Whether one posted input took effect within the bound.
+bool AnswersPostedInput(const Qinghe& app, Ms bound);
 struct PostedInput {
     int posted = 0, late = 0;
 };
