@@ -1,0 +1,43 @@
+// Other programs' window events, delivered out of context: no DLL goes into
+// their processes, and the events queue up for the program's own thread.
+#include <windows.h>
+
+#include "desktop/desktop.h"
+
+namespace desktop {
+namespace {
+
+WindowChangeHandler g_handler = nullptr;
+HWINEVENTHOOK g_shownOrGone = nullptr;  // create, destroy, show, hide
+HWINEVENTHOOK g_renamed = nullptr;
+
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                            DWORD) {
+    if (!g_handler || !hwnd || object != OBJID_WINDOW || child != CHILDID_SELF) return;
+    // Only top-level windows are listed; a destroyed one can no longer say
+    // whether it was one.
+    if (event != EVENT_OBJECT_DESTROY && GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow()) return;
+    g_handler(event == EVENT_OBJECT_CREATE ? WindowChange::Created : WindowChange::Other);
+}
+
+HWINEVENTHOOK Hook(DWORD first, DWORD last) {
+    return SetWinEventHook(first, last, nullptr, OnWindowEvent, 0, 0,
+                           WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+}
+
+}  // namespace
+
+void WatchWindows(WindowChangeHandler handler) {
+    g_handler = handler;
+    if (!g_shownOrGone) g_shownOrGone = Hook(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE);
+    if (!g_renamed) g_renamed = Hook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
+}
+
+void StopWatchingWindows() {
+    g_handler = nullptr;
+    if (g_shownOrGone) UnhookWinEvent(g_shownOrGone);
+    if (g_renamed) UnhookWinEvent(g_renamed);
+    g_shownOrGone = g_renamed = nullptr;
+}
+
+}  // namespace desktop
