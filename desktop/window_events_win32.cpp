@@ -14,9 +14,16 @@ HWINEVENTHOOK g_renamed = nullptr;
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
                             DWORD) {
     if (!g_handler || !hwnd || object != OBJID_WINDOW || child != CHILDID_SELF) return;
-    // Only top-level windows are listed; a destroyed one can no longer say
-    // whether it was one.
-    if (event != EVENT_OBJECT_DESTROY && GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow()) return;
+    // Only other programs' top-level windows are listed; a destroyed one can
+    // no longer say whose it was. Wine tells of the program's own windows (its
+    // message boxes) even when asked not to.
+    if (event != EVENT_OBJECT_DESTROY) {
+        DWORD process = 0;
+        if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow() ||
+            !GetWindowThreadProcessId(hwnd, &process) || process == GetCurrentProcessId()) {
+            return;
+        }
+    }
     g_handler(event == EVENT_OBJECT_CREATE ? WindowChange::Created : WindowChange::Other);
 }
 
