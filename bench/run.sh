@@ -221,7 +221,7 @@ echo "chats); floor: the same 青禾 idle as long before its first 刷新, when 
 share=$(median live.idle.after.cpu_share)
 line "idle 60 s, CPU share of a core" "$(spread live.idle.after.cpu_share 5)" \
   "$(spread live.idle.before.cpu_share 5)" "" "<= 0.001: $(verdict "$share <= 0.001")"
-line "idle 60 s, wakes of its threads per s" "$(spread live.idle.after.wakes_per_s 1)" \
+line "  its threads switched to, per s" "$(spread live.idle.after.wakes_per_s 1)" \
   "$(spread live.idle.before.wakes_per_s 1)" "" ""
 created=$(median live.created_ms)
 worst=$(stats live.created_ms | cut -d' ' -f3)
@@ -231,7 +231,8 @@ worst=$(stats live.closed_ms | cut -d' ' -f3)
 line "chat window destroyed to no entry, ms" "$(spread live.closed_ms 1)" "" "" \
   "<= 1000: $(verdict "$worst <= 1000")"
 echo "    (made: told by the system, then one walk; destroyed: Wine does not tell, so the windows"
-echo "    the last walk judged are looked at every 0.5 s)"
+echo "    the last walk judged are looked at every 0.75 s, two reads each; every read of another"
+echo "    program's window is a Wine server call, which is also a switch: 2 windows' reads ~ 1 wake)"
 echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's screen"
 echo "capture alone (desktop::CaptureScreenToClipboard, run by the driver, same screen); the fixed waits"
 for mode in show hide; do

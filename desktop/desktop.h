@@ -94,6 +94,10 @@ enum class WindowChange { Created, Other };
 using WindowChangeHandler = void (*)(WindowChange change);
 void WatchWindows(WindowChangeHandler handler);
 void StopWatchingWindows();
+// Whether a top-level window still exists and is shown, in one read: the
+// look at known windows makes it often.
+enum class Presence { Gone, Hidden, Shown };
+Presence WindowPresence(Window window);
 
 // Titles and class names are read into 512-character buffers, one for the NUL.
 inline constexpr int kTextBufferSize = 512;

@@ -19,7 +19,7 @@ void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, 
     // message boxes) even when asked not to.
     if (event != EVENT_OBJECT_DESTROY) {
         DWORD process = 0;
-        if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow() ||
+        if (GetAncestor(hwnd, GA_ROOT) != hwnd ||
             !GetWindowThreadProcessId(hwnd, &process) || process == GetCurrentProcessId()) {
             return;
         }
@@ -33,6 +33,15 @@ HWINEVENTHOOK Hook(DWORD first, DWORD last) {
 }
 
 }  // namespace
+
+Presence WindowPresence(Window window) {
+    // A top-level window always has a style (the system adds WS_CLIPSIBLINGS),
+    // so a style of 0 means it is gone; asked once more to be sure.
+    const HWND hwnd = reinterpret_cast<HWND>(window);
+    const LONG style = window ? GetWindowLongW(hwnd, GWL_STYLE) : 0;
+    if (style == 0) return window && IsWindow(hwnd) ? Presence::Hidden : Presence::Gone;
+    return (style & WS_VISIBLE) ? Presence::Shown : Presence::Hidden;
+}
 
 void WatchWindows(WindowChangeHandler handler) {
     g_handler = handler;

@@ -43,9 +43,13 @@ Shown Next(const Shown& now, bool& choiceDropped, std::vector<chat_list::Entry> 
 }
 
 bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates) {
+    // Two reads a window: this runs often, and each read of another
+    // program's window is a round trip to the window server.
     for (const chat_list::Candidate& c : candidates) {
-        if (!desktop::WindowExists(c.window) || desktop::WindowTitle(c.window) != c.title ||
-            desktop::IsVisible(c.window) != c.visible) {
+        const desktop::Presence presence = desktop::WindowPresence(c.window);
+        if (presence == desktop::Presence::Gone ||
+            (presence == desktop::Presence::Shown) != c.visible ||
+            desktop::WindowTitle(c.window) != c.title) {
             return true;
         }
     }

@@ -29,12 +29,13 @@ constexpr int kItemPadding = 60;  // twips above and below a list item's text, t
 
 // The selector follows the desktop. Window events come in bursts: one update
 // a little after the first of them. Where the system tells only of windows
-// created, the windows the last walk judged are looked at twice a second, so
-// a change shows within a second.
+// created (Wine), the windows the last walk judged are looked at often enough
+// that any other change shows within a second, and no more often: each look
+// costs two reads of each of those windows.
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT kSettleMs = 50;
 constexpr UINT_PTR kLookTimer = 2;
-constexpr UINT kLookMs = 500;
+constexpr UINT kLookMs = 750;
 
 struct Form截屏 {
     HWND window = nullptr;
