@@ -4,7 +4,7 @@
 # table. Figures are reported, never judged: the exit code only says whether
 # the benchmarks could be built and run.
 #
-#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 2.5 min
+#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 3 min
 #                              (two minutes of it 青禾 idling, as measured)
 #
 # Builds the release 青禾.exe (preset mingw-i686) and the benchmark programs
@@ -230,9 +230,9 @@ line "chat window made to its entry, ms ($(count live.created_ms)x)" "$(spread l
 worst=$(stats live.closed_ms | cut -d' ' -f3)
 line "chat window destroyed to no entry, ms" "$(spread live.closed_ms 1)" "" "" \
   "<= 1000: $(verdict "$worst <= 1000")"
-echo "    (made: told by the system, then one walk; destroyed: Wine does not tell, so the windows"
-echo "    the last walk judged are looked at every 0.75 s, two reads each; every read of another"
-echo "    program's window is a Wine server call, which is also a switch: 2 windows' reads ~ 1 wake)"
+echo "    (made: the system tells, then one walk; destroyed: Wine does not tell, so the windows the"
+echo "    last walk judged are looked at every 0.75 s, two reads each; each read of another program's"
+echo "    window is a call to the Wine server and a switch, so these are mostly reads, 1.3 a second wakes)"
 echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's screen"
 echo "capture alone (desktop::CaptureScreenToClipboard, run by the driver, same screen); the fixed waits"
 for mode in show hide; do

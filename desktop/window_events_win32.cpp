@@ -19,8 +19,8 @@ void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, 
     // message boxes) even when asked not to.
     if (event != EVENT_OBJECT_DESTROY) {
         DWORD process = 0;
-        if (GetAncestor(hwnd, GA_ROOT) != hwnd ||
-            !GetWindowThreadProcessId(hwnd, &process) || process == GetCurrentProcessId()) {
+        if (GetAncestor(hwnd, GA_ROOT) != hwnd || !GetWindowThreadProcessId(hwnd, &process) ||
+            process == GetCurrentProcessId()) {
             return;
         }
     }

@@ -93,7 +93,8 @@ int wmain(int argc, wchar_t** argv) {
     WaitForInputIdle(app.Handle(), 5000);
     const HWND combo = GetDlgItem(main, IDC_COMBO_QQ);
     const size_t slash = qinghe.find_last_of(L"\\/");
-    const bench::CpuClock clock(app.Id(), qinghe.substr(slash == std::wstring::npos ? 0 : slash + 1));
+    const bench::CpuClock clock(app.Id(),
+                                qinghe.substr(slash == std::wstring::npos ? 0 : slash + 1));
     bench::Report("live.windows", 2.0 * count);
     bench::Report("live.fine_cpu_clock", clock.Fine() ? 1 : 0);
     Sleep(1000);

@@ -127,7 +127,8 @@ TEST(LiveChatList, ChosenChatClosedDropsTheChoice) {
     EXPECT_TRUE(WaitToHold(app, {bob}, kPromptEntry)) << Shown(app);
     EXPECT_EQ(app.WaitForSelectorColour(kRed), kRed);
     EXPECT_TRUE(app.NoMessageBoxFor(kLongerThanAnUpdate));
-    EXPECT_TRUE(Holds(app, {bob}, kPromptEntry)) << "the single chat left was chosen: " << Shown(app);
+    EXPECT_TRUE(Holds(app, {bob}, kPromptEntry))
+        << "the single chat left was chosen: " << Shown(app);
 
     app.Click(IDC_COMMAN_CAPTURE);
     const auto told = app.WaitForMessageBox(10s);
@@ -240,11 +241,14 @@ TEST(LiveChatList, CaptureRunsOnTheListItStartedWith) {
     qq.Close("bob");
     const e2e::KeyMessage lastKey{"alice", WM_KEYUP, VK_RETURN};
     bool unchanged = true;
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        unchanged = unchanged && Holds(app, {alice, bob}, alice);
-        const auto keys = qq.Keys("alice");
-        return std::find(keys.begin(), keys.end(), lastKey) != keys.end();
-    }, 10s)) << "the capture did not send";
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            unchanged = unchanged && Holds(app, {alice, bob}, alice);
+            const auto keys = qq.Keys("alice");
+            return std::find(keys.begin(), keys.end(), lastKey) != keys.end();
+        },
+        10s))
+        << "the capture did not send";
     EXPECT_TRUE(unchanged) << "the list changed during the capture: " << Shown(app);
     EXPECT_TRUE(WaitToHold(app, {alice}, alice)) << Shown(app);
     EXPECT_TRUE(app.NoMessageBoxFor());
