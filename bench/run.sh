@@ -4,7 +4,8 @@
 # table. Figures are reported, never judged: the exit code only says whether
 # the benchmarks could be built and run.
 #
-#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 2 minutes
+#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 4 minutes
+#                              (two of them 青禾 idling, as measured)
 #
 # Builds the release 青禾.exe (preset mingw-i686) and the benchmark programs
 # (build/bench-i686, the release toolchain with -DQINGHE_BUILD_BENCH=ON), then
@@ -121,6 +122,7 @@ for ((run = 1; run <= runs; ++run)); do
   bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --chromium 100 1000
   bench_run_on_one_cpu "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --busy-only onecpu 1000
   bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")" onecpu
+  bench_run "$tools/live_bench.exe" "$(dos "$tools/window_host.exe")" "$q" 50 60
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
 done
@@ -262,6 +264,23 @@ for n in 10 100 1000; do
   line "$n chats + $n others, ms ($(count "refresh.app.$n")x)" "$(spread "refresh.app.$n" 1)" \
     "$(spread "refresh.messages.$n" 2)" "${r}x" ""
 done
+echo "the selector following the desktop after the first 刷新, $(calc %d "$(median live.windows)") windows (half of them"
+echo "chats); floor: the same 青禾 idle as long before its first 刷新, when it follows nothing"
+share=$(median live.idle.after.cpu_share)
+line "idle 60 s, CPU share of a core" "$(spread live.idle.after.cpu_share 5)" \
+  "$(spread live.idle.before.cpu_share 5)" "" "<= 0.001: $(verdict "$share <= 0.001")"
+line "  its threads switched to, per s" "$(spread live.idle.after.wakes_per_s 1)" \
+  "$(spread live.idle.before.wakes_per_s 1)" "" ""
+created=$(median live.created_ms)
+worst=$(stats live.created_ms | cut -d' ' -f3)
+line "chat window made to its entry, ms ($(count live.created_ms)x)" "$(spread live.created_ms 1)" "" "" \
+  "<= 1000: $(verdict "$worst <= 1000"), median $(calc %.0f "$created")"
+worst=$(stats live.closed_ms | cut -d' ' -f3)
+line "chat window destroyed to no entry, ms" "$(spread live.closed_ms 1)" "" "" \
+  "<= 1000: $(verdict "$worst <= 1000")"
+echo "    (made: the system tells, then one walk; destroyed: Wine does not tell, so the windows the"
+echo "    last walk judged are looked at every 0.75 s, two reads each; each read of another program's"
+echo "    window is a call to the Wine server and a switch, so these are mostly reads, 1.3 a second wakes)"
 echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's screen"
 echo "capture alone (desktop::CaptureScreenToClipboard, run by the driver, same screen); the fixed waits"
 for mode in show hide; do

@@ -109,6 +109,19 @@ void ProcessPendingEvents();
 // Sleeps until a window event arrives or the time is up, then processes events.
 void WaitForEvents(double maxSeconds);
 
+// Being told when other programs' top-level windows change, instead of
+// asking: the handler runs on the program's thread while it handles its
+// events, once for each window created, destroyed, shown, hidden or renamed.
+// Some systems (Wine) tell only of windows created; the rest must be looked at.
+enum class WindowChange { Created, Other };
+using WindowChangeHandler = void (*)(WindowChange change);
+void WatchWindows(WindowChangeHandler handler);
+void StopWatchingWindows();
+// Whether a top-level window still exists and is shown, in one read: the
+// look at known windows makes it often.
+enum class Presence { Gone, Hidden, Shown };
+Presence WindowPresence(Window window);
+
 // Titles and class names are read into 512-character buffers, one for the NUL.
 inline constexpr int kTextBufferSize = 512;
 inline constexpr int kMaxTextLength = kTextBufferSize - 1;

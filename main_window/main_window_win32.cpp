@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/lifetime.h"
 #include "app/single_instance.h"
@@ -12,6 +13,7 @@
 #include "main_window/capture_send.h"
 #include "main_window/chat_list.h"
 #include "main_window/layout.h"
+#include "main_window/live_list.h"
 #include "main_window/main_window.h"
 #include "main_window/placement.h"
 #include "resources/resource_ids.h"
@@ -24,6 +26,16 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 constexpr DWORD kExStyle = 0;
 constexpr int kVisibleListItems = 12;
 constexpr int kItemPadding = 60;  // twips above and below a list item's text, together
+
+// The selector follows the desktop. Window events come in bursts: one update
+// a little after the first of them. Where the system tells only of windows
+// created (Wine), the windows the last walk judged are looked at often enough
+// that any other change shows within a second, and no more often: each look
+// costs two reads of each of those windows.
+constexpr UINT_PTR kSettleTimer = 1;
+constexpr UINT kSettleMs = 50;
+constexpr UINT_PTR kLookTimer = 2;
+constexpr UINT kLookMs = 750;
 
 struct Form截屏 {
     HWND window = nullptr;
@@ -39,6 +51,11 @@ struct Form截屏 {
     UINT dpi = 96;
     placement::State placement;    // anchored to its corner, or where the user put it
     bool placeWhenRestored = false;  // the desktop changed while it was minimized
+    live_list::Shown shown;       // what ComboQQ昵称 holds; its selection as last read
+    live_list::Follower follower;
+    bool settling = false;        // the settle timer is set
+    bool windowCreated = false;   // since the last update
+    bool looking = false;         // the look timer is set
 };
 Form截屏 g_form;
 
@@ -124,23 +141,88 @@ void Sub卖家QQ聊天窗口列表变色() {
     InvalidateRect(g_form.ComboQQ昵称, nullptr, TRUE);
 }
 
-void Sub刷新并向列表框中添加QQ聊天窗口名() {
-    const chat_list::Listing listing = chat_list::ListChatWindows();
+void FillSelector(std::vector<chat_list::Entry> entries, int selected) {
     HWND combo = g_form.ComboQQ昵称;
     SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const chat_list::Entry& entry : listing.entries) {
+    for (const chat_list::Entry& entry : entries) {
         const LRESULT index =
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
         if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, index, static_cast<LPARAM>(entry.window));
     }
-    SendMessageW(combo, CB_SETCURSEL, listing.selected, 0);
+    SendMessageW(combo, CB_SETCURSEL, selected, 0);
     SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(combo, nullptr, TRUE);
+    g_form.shown.entries = std::move(entries);
+    g_form.shown.selected = selected;
+}
+
+const live_list::Shown& ShownNow() {
+    g_form.shown.selected =
+        static_cast<int>(SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0));
+    return g_form.shown;
+}
+
+// The look runs only while there is something to look at.
+void KeepLooking() {
+    const bool wanted = live_list::HasCandidates(g_form.follower);
+    if (wanted == g_form.looking) return;
+    g_form.looking = wanted;
+    if (wanted) {
+        SetTimer(g_form.window, kLookTimer, kLookMs, nullptr);
+    } else {
+        KillTimer(g_form.window, kLookTimer);
+    }
+}
+
+// Nothing changes under the user: not while the drop-down is open, nor while
+// a capture runs; the change waits for the update after.
+void FollowTheDesktop(bool windowCreated) {
+    const bool mayChange = !capture_send::IsRunning() &&
+                           !SendMessageW(g_form.ComboQQ昵称, CB_GETDROPPEDSTATE, 0, 0);
+    std::optional<live_list::Shown> next =
+        live_list::Update(g_form.follower, ShownNow(), windowCreated, mayChange);
+    if (next) {
+        FillSelector(std::move(next->entries), next->selected);
+        Sub卖家QQ聊天窗口列表变色();
+    }
+    KeepLooking();
+}
+
+void FollowSoon() {
+    if (g_form.settling || !g_form.window) return;
+    g_form.settling = SetTimer(g_form.window, kSettleTimer, kSettleMs, nullptr) != 0;
+}
+
+void OnWindowChange(desktop::WindowChange change) {
+    if (change == desktop::WindowChange::Created) g_form.windowCreated = true;
+    FollowSoon();
+}
+
+void Form截屏_Timer(WPARAM id) {
+    if (id == kSettleTimer) {
+        KillTimer(g_form.window, kSettleTimer);
+        g_form.settling = false;
+        const bool created = g_form.windowCreated;
+        g_form.windowCreated = false;
+        FollowTheDesktop(created);
+    } else if (id == kLookTimer) {
+        FollowTheDesktop(false);
+    }
+}
+
+void Sub刷新并向列表框中添加QQ聊天窗口名() {
+    chat_list::Listing listing = chat_list::ListChatWindows();
+    const bool chosen = listing.entries[listing.selected].window != 0;
+    FillSelector(std::move(listing.entries), listing.selected);
+    // From now on the selector follows the desktop by itself.
+    if (!g_form.follower.following) desktop::WatchWindows(OnWindowChange);
+    live_list::Refreshed(g_form.follower, std::move(listing.candidates));
+    KeepLooking();
 
     // The one chat window chosen for the user is as good as their own pick:
     // "截屏并发送" is the next thing to press.
-    if (listing.entries[listing.selected].window != 0) SetFocus(g_form.Comman截屏);
+    if (chosen) SetFocus(g_form.Comman截屏);
     if (listing.message) desktop::ShowMessage(Handle(), listing.message, texts::kApplicationTitle);
     Sub卖家QQ聊天窗口列表变色();
 }
@@ -184,9 +266,13 @@ LRESULT Form截屏_Command(WPARAM wParam) {
         break;
     case IDC_COMMAN_CAPTURE:
         capture_send::Sub新版QQ聊天();
+        // What changed during the capture shows now.
+        if (g_form.follower.walkDue) FollowSoon();
         break;
     case IDC_COMBO_QQ:
         if (HIWORD(wParam) == CBN_SELCHANGE) ComboQQ昵称_Click();
+        // After the pick the list closed with, if any.
+        if (HIWORD(wParam) == CBN_CLOSEUP && g_form.follower.walkDue) FollowSoon();
         break;
     case IDM_MAIN_M1:
         desktop::ShowMessage(Handle(), texts::k致刷手Message, texts::kFreeSoftwareTitle);
@@ -273,6 +359,7 @@ void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
 }
 
 void Form截屏_Destroy() {
+    desktop::StopWatchingWindows();
     g_form.window = nullptr;
     if (g_form.font) DeleteObject(g_form.font);
     if (g_form.checkBoxBrush) DeleteObject(g_form.checkBoxBrush);
@@ -286,6 +373,9 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
     switch (message) {
     case WM_COMMAND:
         return Form截屏_Command(wParam);
+    case WM_TIMER:
+        Form截屏_Timer(wParam);
+        return 0;
     case WM_DRAWITEM:
         ComboQQ昵称_DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;

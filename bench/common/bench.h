@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,22 @@ public:
         linuxPid_ = FindLinuxProcess(exeName);
     }
     bool Fine() const { return !linuxPid_.empty(); }
+
+    // How often the process's threads have been switched to (each wake of a
+    // sleeping thread is one); 0 outside Wine.
+    double Switches() const {
+        double total = 0;
+        if (!Fine()) return total;
+        const std::wstring tasks = L"Z:\\proc\\" + linuxPid_ + L"\\task";
+        ForEachEntry(tasks, [&](const std::wstring& task) {
+            const std::string status = ReadSmallFile(tasks + L"\\" + task + L"\\status");
+            for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+                const size_t at = status.find(key);
+                if (at != std::string::npos) total += std::atof(status.c_str() + at + std::strlen(key));
+            }
+        });
+        return total;
+    }
 
     double Seconds() const {
         if (Fine()) {

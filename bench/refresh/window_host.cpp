@@ -10,6 +10,8 @@
 // title asked by message from another process waits for this thread) until
 // it is ended. A message WM_APP + 1 posted to any of them keeps the thread
 // busy for wParam milliseconds, answering nothing, as QQ's does at times.
+// WM_APP + 2 sent to any of them makes one more chat window, titled with the
+// number wParam, and returns it; WM_APP + 3 destroys the window wParam.
 #include <windows.h>
 
 #include <cstdio>
@@ -22,10 +24,21 @@ namespace {
 constexpr wchar_t kChatClass[] = L"TXGuiFoundation";
 constexpr wchar_t kOtherClass[] = L"BenchDocumentWindow";
 
+HWND Create(const wchar_t* className, const wchar_t* kind, int number);
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP + 2) {
+        return reinterpret_cast<LRESULT>(
+            Create(kChatClass, L"新联系人", static_cast<int>(wParam)));
+    }
+    if (message == WM_APP + 3) return DestroyWindow(reinterpret_cast<HWND>(wParam));
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 void Register(const wchar_t* className) {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpfnWndProc = HostWindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = className;
     RegisterClassExW(&windowClass);

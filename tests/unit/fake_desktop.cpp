@@ -110,6 +110,11 @@ bool IsVisible(Window window) {
     return w && w->visible;
 }
 
+Presence WindowPresence(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return !w ? Presence::Gone : w->visible ? Presence::Shown : Presence::Hidden;
+}
+
 std::vector<Window> TopLevelWindows() {
     std::vector<Window> handles;
     for (const fake::Window& w : g_desktop.windows) handles.push_back(w.handle);

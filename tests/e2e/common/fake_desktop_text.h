@@ -15,6 +15,9 @@ inline constexpr UINT kBusyMessage = WM_APP + 1;
 // as QQ does when the user copies from a chat.
 inline constexpr UINT kCopyMessage = WM_APP + 2;
 inline constexpr wchar_t kCopiedInQQ[] = L"QQ里复制的文字";
+// Sent to fake_qq.exe's control window: it opens the scripted window of that
+// index (wParam), one marked "later", and returns its handle.
+inline constexpr UINT kOpenMessage = WM_APP + 3;
 
 inline std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};

@@ -13,7 +13,9 @@
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
 // input box as the newer QQ client has by default: Ctrl+V pastes into it,
-// Ctrl+Enter adds a line, Enter sends what it holds and empties it).
+// Ctrl+Enter adds a line, Enter sends what it holds and empties it), later
+// (not made until the driver asks, as a chat the user opens; its handle is 0
+// till then).
 // The newer client is played by a copy of this program named QQ.exe, with
 // windows of class Chrome_WidgetWin_1; a browser by one named chrome.exe.
 // TITLE is the rest of the line; \\ \t \r \n stand for themselves escaped.
@@ -23,6 +25,8 @@
 //   taskbar 0xHWND
 //   tray    0xHWND  LEFT,TOP,RIGHT,BOTTOM    what FindWindowW(L"Shell_TrayWnd") finds
 //   zorder  NAME,NAME,...                    this program's live windows, top first
+//   control 0xHWND                           a message-only window that takes
+//                                            the driver's kOpenMessage
 //   ready
 //
 // LOG (UTF-8, one event a line, written through at once):
@@ -60,6 +64,7 @@ namespace {
 struct ScriptedWindow {
     std::wstring name, className, title;
     bool hidden = false, minimized = false, maximized = false, hung = false, closed = false;
+    bool later = false;
     bool enterSends = false;
     bool controlDown = false;   // as the key messages it received say
     std::string box;            // entersends: its input box, as ITEM+ITEM...
@@ -139,6 +144,7 @@ void ParseScenario(const std::string& text) {
                 else if (flag == "hung") s.hung = true;
                 else if (flag == "closed") s.closed = true;
                 else if (flag == "entersends") s.enterSends = true;
+                else if (flag == "later") s.later = true;
                 else if (flag != "visible" && !flag.empty()) Fail("unknown flag " + flag);
             }
             g_scripted.push_back(std::move(s));
@@ -154,6 +160,8 @@ void Log(const std::string& line) {
     DWORD written = 0;
     WriteFile(g_log, l.data(), static_cast<DWORD>(l.size()), &written, nullptr);
 }
+
+void CreateOnThisThread(ScriptedWindow& s, int index);
 
 ScriptedWindow* ScriptedOf(HWND hwnd) {
     for (ScriptedWindow& s : g_scripted)
@@ -318,6 +326,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NULL:
             Log("asked\t" + NameOf(hwnd));
             return 0;
+        case fake_desktop_text::kOpenMessage:
+            if (wp < g_scripted.size() && g_scripted[wp].later && !g_scripted[wp].hwnd) {
+                CreateOnThisThread(g_scripted[wp], static_cast<int>(wp));
+                return reinterpret_cast<LRESULT>(g_scripted[wp].hwnd);
+            }
+            return 0;
         case fake_desktop_text::kBusyMessage:
             Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(wp));
             Sleep(static_cast<DWORD>(wp));
@@ -392,7 +406,8 @@ std::vector<const ScriptedWindow*> ZOrder() {
 
 bool InScriptedOrder() {
     std::vector<const ScriptedWindow*> scripted;
-    for (const ScriptedWindow& s : g_scripted) scripted.push_back(&s);
+    for (const ScriptedWindow& s : g_scripted)
+        if (!s.later) scripted.push_back(&s);
     return ZOrder() == scripted;
 }
 
@@ -439,8 +454,9 @@ HWND CreateTaskbar() {
     return bar;
 }
 
-void WriteHandles(const std::wstring& path, HWND taskbar) {
+void WriteHandles(const std::wstring& path, HWND taskbar, HWND control) {
     std::string out;
+    out += "control\t" + Hex(control) + "\n";
     for (const ScriptedWindow& s : g_scripted) out += "window\t" + Utf8(s.name) + "\t" + Hex(s.hwnd) + "\n";
     if (taskbar) out += "taskbar\t" + Hex(taskbar) + "\n";
     if (HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr)) {
@@ -488,7 +504,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const ScriptedWindow& s : g_scripted) RegisterClassOnce(s.className);
 
     for (int i = 0; i < static_cast<int>(g_scripted.size()); ++i)
-        if (!g_scripted[i].hung) CreateOnThisThread(g_scripted[i], i);
+        if (!g_scripted[i].hung && !g_scripted[i].later) CreateOnThisThread(g_scripted[i], i);
     HWND taskbar = g_taskbarHeight >= 0 ? CreateTaskbar() : nullptr;
 
     // Wine raises a window when it handles the X server's news of its mapping,
@@ -498,6 +514,7 @@ int wmain(int argc, wchar_t** argv) {
     Settle();
     for (int i = static_cast<int>(g_scripted.size()) - 1; i >= 0; --i) {
         ScriptedWindow& s = g_scripted[i];
+        if (s.later) continue;
         if (!s.hung) {
             SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             continue;
@@ -514,16 +531,22 @@ int wmain(int argc, wchar_t** argv) {
     for (int attempt = 0;; ++attempt) {
         Settle();
         if (InScriptedOrder() || attempt == 10) break;
-        for (size_t i = 0; i < g_scripted.size(); ++i) {
-            if (g_scripted[i].hung) continue;
-            SetWindowPos(g_scripted[i].hwnd, i ? g_scripted[i - 1].hwnd : HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        HWND above = HWND_TOP;
+        for (ScriptedWindow& s : g_scripted) {
+            if (s.later) continue;
+            if (!s.hung)
+                SetWindowPos(s.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            above = s.hwnd;
         }
     }
     for (ScriptedWindow& s : g_scripted)
         if (s.closed && !s.hung) DestroyWindow(s.hwnd);
 
-    WriteHandles(argv[2], taskbar);
+    // Not a top-level window: no walk of the desktop meets it.
+    RegisterClassOnce(L"FakeQQControl");
+    HWND control = CreateWindowExW(0, L"FakeQQControl", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    WriteHandles(argv[2], taskbar, control);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

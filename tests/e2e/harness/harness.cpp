@@ -203,6 +203,7 @@ void FakeQQ::Start() {
         auto f = Split(line, '\t');
         if (f[0] == "window" && f.size() == 3) hwnds_[f[1]] = ParseHwnd(f[2]);
         else if (f[0] == "taskbar" && f.size() == 2) taskbar_ = ParseHwnd(f[1]);
+        else if (f[0] == "control" && f.size() == 2) control_ = ParseHwnd(f[1]);
         else if (f[0] == "tray" && f.size() == 3) {
             trayFound_ = ParseHwnd(f[1]);
             auto r = Split(f[2], ',');
@@ -242,6 +243,32 @@ void FakeQQ::Close(const std::string& name) {
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     if (!WaitUntil([&] { return !IsWindow(hwnd); }))
         throw Failure("fake window " + name + " did not close");
+}
+
+void FakeQQ::Open(const std::string& name) {
+    const auto at = std::find(names_.begin(), names_.end(), name);
+    DWORD_PTR result = 0;
+    if (at == names_.end() ||
+        !SendMessageTimeoutW(control_, fake_desktop_text::kOpenMessage,
+                             static_cast<WPARAM>(at - names_.begin()), 0, SMTO_ABORTIFHUNG,
+                             kSendTimeoutMs, &result) ||
+        !IsWindow(reinterpret_cast<HWND>(result)))
+        throw Failure("fake window " + name + " did not open");
+    hwnds_[name] = reinterpret_cast<HWND>(result);
+}
+
+void FakeQQ::Hide(const std::string& name) {
+    const HWND hwnd = Hwnd(name);
+    ShowWindowAsync(hwnd, SW_HIDE);
+    if (!WaitUntil([&] { return !IsWindowVisible(hwnd); }))
+        throw Failure("fake window " + name + " stayed visible");
+}
+
+void FakeQQ::Show(const std::string& name) {
+    const HWND hwnd = Hwnd(name);
+    ShowWindowAsync(hwnd, SW_SHOWNOACTIVATE);
+    if (!WaitUntil([&] { return IsWindowVisible(hwnd) != FALSE; }))
+        throw Failure("fake window " + name + " stayed hidden");
 }
 
 void FakeQQ::Busy(const std::string& name, Ms period) {

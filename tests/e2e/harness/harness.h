@@ -114,7 +114,7 @@ public:
     FakeQQ& operator=(const FakeQQ&) = delete;
 
     // Windows in Z-order, the first added on top. flags: visible, hidden,
-    // minimized, maximized, hung, closed, entersends (comma-separated).
+    // minimized, maximized, hung, closed, entersends, later (comma-separated).
     FakeQQ& Chat(const std::string& name, const std::wstring& title,
                  const std::string& flags = "visible");
     FakeQQ& Window(const std::string& name, const std::wstring& className,
@@ -144,6 +144,12 @@ public:
 
     // Posts WM_CLOSE and waits until the window is gone.
     void Close(const std::string& name);
+    // Makes a window scripted "later" now, on top, as a chat the user opens.
+    void Open(const std::string& name);
+    // Hides or shows a window, by its own thread (ShowWindowAsync), and waits
+    // until it is so.
+    void Hide(const std::string& name);
+    void Show(const std::string& name);
     // The thread of the named window (all but hung ones share one) stops
     // answering for that long, from the moment this returns.
     void Busy(const std::string& name, Ms period);
@@ -167,6 +173,7 @@ private:
     Process process_;
     std::map<std::string, HWND> hwnds_;
     HWND taskbar_ = nullptr;
+    HWND control_ = nullptr;
     HWND trayFound_ = nullptr;
     RECT trayRect_{};
 };
