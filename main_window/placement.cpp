@@ -1,16 +1,18 @@
 #include "main_window/placement.h"
 
-#include <cstdint>
-
 namespace placement {
 namespace {
 
-// Rounds to the nearest, halves away from zero, as MulDiv does.
+// Rounds to the nearest, halves away from zero, as MulDiv does. The whole
+// part and the remainder are scaled apart, so nothing needs 64 bits (on i686
+// a 64-bit division pulls in a library routine): exact while the result fits
+// and the remainder times the numerator does, which any DPI allows.
 int ScaleRounded(int value, int numerator, int denominator) {
-    const std::int64_t product = static_cast<std::int64_t>(value) * numerator;
-    const std::int64_t half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                         : (product - half) / denominator);
+    const int whole = value / denominator;
+    const int rest = value % denominator * numerator;  // of value's sign, as whole is
+    const int half = denominator / 2;
+    return whole * numerator + (rest >= 0 ? (rest + half) / denominator
+                                          : (rest - half) / denominator);
 }
 
 desktop::Rect TaskbarRect() {

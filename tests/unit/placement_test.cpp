@@ -22,11 +22,13 @@ TEST_F(PlacementTest, TwipsAtEveryScale) {
     struct Case { int dpi, twips, pixels; };
     for (const Case& c : {Case{96, 2955, 197}, Case{120, 2955, 246}, Case{144, 2955, 296},
                           Case{192, 2955, 394}, Case{96, 810, 54}, Case{144, 810, 81},
-                          Case{120, 45, 4}, Case{96, -100, -7}}) {
+                          Case{120, 45, 4}, Case{96, -100, -7}, Case{144, 25, 3},
+                          Case{144, -25, -3}, Case{144, 30000000, 3000000}}) {
         EXPECT_EQ(placement::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.dpi << " dpi";
     }
     EXPECT_EQ(placement::PixelsToTwips(1280, 96), 19200);
     EXPECT_EQ(placement::PixelsToTwips(1920, 144), 19200);
+    EXPECT_EQ(placement::PixelsToTwips(-3000000, 144), -30000000) << "beyond 32 bits times 1440";
 }
 
 TEST_F(PlacementTest, TaskbarHeightIsFifteenTwipsA96DpiPixel) {
