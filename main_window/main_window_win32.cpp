@@ -122,14 +122,19 @@ HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, i
                            GetModuleHandleW(nullptr), nullptr);
 }
 
+// An item's text as the selector holds it; empty when it has none.
+std::wstring ItemText(HWND combo, WPARAM index) {
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
+
 std::wstring SelectedText() {
     const LRESULT index = SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0);
     if (index < 0) return {};
-    const LRESULT length = SendMessageW(g_form.ComboQQ昵称, CB_GETLBTEXTLEN, index, 0);
-    if (length <= 0) return {};
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    SendMessageW(g_form.ComboQQ昵称, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    return text;
+    return ItemText(g_form.ComboQQ昵称, index);
 }
 
 void Sub卖家QQ聊天窗口列表变色() {
@@ -242,11 +247,7 @@ void ComboQQ昵称_DrawItem(const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &item.rcItem, background);
     if (item.itemID == static_cast<UINT>(-1)) return;
 
-    const LRESULT length = SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
-    std::wstring text(length > 0 ? static_cast<size_t>(length) : 0, L'\0');
-    if (length > 0) {
-        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
-    }
+    const std::wstring text = ItemText(item.hwndItem, item.itemID);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT textRect = item.rcItem;
