@@ -90,13 +90,6 @@ HMENU CreateFormMenu() {
     return menu;
 }
 
-std::wstring Text1Text() {
-    const int length = GetWindowTextLengthW(g_text1);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(g_text1, text.data(), length + 1)));
-    return text;
-}
-
 LRESULT Form提示帮助_关于本软件_Load(HWND form) {
     g_form = form;
     lifetime::WindowOpened();
@@ -134,7 +127,13 @@ LRESULT Text1_CtlColor(HDC dc) {
     return reinterpret_cast<LRESULT>(g_text1Brush);
 }
 
-void M1_Click(HWND form) { Sub复制介绍文字(AsDesktopWindow(form), Text1Text()); }
+// What Text1 holds now, read into a buffer with room for the terminator.
+void M1_Click(HWND form) {
+    const int length = GetWindowTextLengthW(g_text1);
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(g_text1, buffer.data(), length + 1);
+    Sub复制介绍文字(AsDesktopWindow(form), std::wstring_view(buffer).substr(0, copied));
+}
 
 void M2_Click(HWND form) { Sub加入交流群(AsDesktopWindow(form)); }
 
