@@ -27,7 +27,8 @@ bool EqualsIgnoringAsciiCase(std::wstring_view s, std::wstring_view lowerWord) {
 // The file name of a path, after its last folder separator.
 std::wstring_view FileName(std::wstring_view path) {
     const size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring_view::npos ? path : path.substr(separator + 1);
+    if (separator != std::wstring_view::npos) path.remove_prefix(separator + 1);
+    return path;
 }
 
 // What a walk has learnt of the processes so far: which are QQ.exe.
