@@ -12,8 +12,9 @@ namespace desktop {
 
 inline std::wstring TitleFromRead(std::wstring_view read) {
     const size_t nul = read.find(L'\0');
-    if (nul != std::wstring_view::npos) read = read.substr(0, nul);
-    if (read.size() > static_cast<size_t>(kMaxTextLength)) read = read.substr(0, kMaxTextLength);
+    if (nul != std::wstring_view::npos) read.remove_suffix(read.size() - nul);
+    const size_t limit = static_cast<size_t>(kMaxTextLength);
+    if (read.size() > limit) read.remove_suffix(read.size() - limit);
     if (!read.empty() && read.back() >= 0xD800 && read.back() <= 0xDBFF) read.remove_suffix(1);
     return std::wstring(read);
 }
