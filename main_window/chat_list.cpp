@@ -99,8 +99,9 @@ Client ChatClientOf(desktop::Window window) {
     const std::wstring className = desktop::ClassName(window);
     const Client client = ClientOfClass(className);
     if (client == Client::kNone) return Client::kNone;
-    const std::wstring image =
-        client == Client::kChromium ? desktop::ProcessImage(desktop::ProcessOf(window)) : L"";
+    const std::wstring image = client == Client::kChromium
+                                   ? desktop::ProcessImage(desktop::ProcessOf(window))
+                                   : std::wstring();
     return ChatClient(className, image, desktop::WindowTitle(window), desktop::IsVisible(window));
 }
 
