@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/sending.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
 
@@ -111,15 +112,8 @@ TEST(LiveChatList, ChosenChatClosedDropsTheChoice) {
     qq.Chat("alice", L"张三").Chat("bob", L"李四").Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    const auto box = app.WaitForMessageBox();
-    ASSERT_TRUE(box);
-    app.CloseMessageBox(box->hwnd);
+    e2e::ListAndPick(app, qq.Hwnd("alice"));
     const e2e::Entry alice{L"张三", qq.Hwnd("alice")}, bob{L"李四", qq.Hwnd("bob")};
-    const auto entries = app.Entries();
-    const auto at = std::find(entries.begin(), entries.end(), alice);
-    ASSERT_NE(at, entries.end());
-    app.Pick(static_cast<int>(at - entries.begin()));
     ASSERT_TRUE(WaitToHold(app, {alice, bob}, alice)) << Shown(app);
     EXPECT_EQ(app.WaitForSelectorColour(kMagenta), kMagenta);
 
@@ -226,15 +220,8 @@ TEST(LiveChatList, CaptureRunsOnTheListItStartedWith) {
     qq.Chat("alice", L"张三").Chat("bob", L"李四").Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    const auto box = app.WaitForMessageBox();
-    ASSERT_TRUE(box);
-    app.CloseMessageBox(box->hwnd);
+    e2e::ListAndPick(app, qq.Hwnd("alice"));
     const e2e::Entry alice{L"张三", qq.Hwnd("alice")}, bob{L"李四", qq.Hwnd("bob")};
-    const auto entries = app.Entries();
-    const auto at = std::find(entries.begin(), entries.end(), alice);
-    ASSERT_NE(at, entries.end());
-    app.Pick(static_cast<int>(at - entries.begin()));
     ASSERT_TRUE(WaitToHold(app, {alice, bob}, alice)) << Shown(app);
 
     app.Click(IDC_COMMAN_CAPTURE);
