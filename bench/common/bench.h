@@ -97,6 +97,17 @@ inline HWND VisibleWindowOf(DWORD processId, const wchar_t* className) {
     return nullptr;
 }
 
+// Waits up to 20 s for that window to show; the run fails without it.
+inline HWND WaitForVisibleWindow(DWORD processId, const wchar_t* className) {
+    const double deadline = Now() + 20;
+    HWND window;
+    while (!(window = VisibleWindowOf(processId, className))) {
+        if (Now() > deadline) Fail("青禾 showed no window");
+        Sleep(1);
+    }
+    return window;
+}
+
 inline double Seconds(const FILETIME& time) {
     return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
                                time.dwLowDateTime) /

@@ -34,16 +34,6 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return static_cast<LRESULT>(result);
 }
 
-HWND WaitForWindow(DWORD processId, const wchar_t* className) {
-    const double deadline = bench::Now() + 20;
-    HWND window;
-    while (!(window = bench::VisibleWindowOf(processId, className))) {
-        if (bench::Now() > deadline) bench::Fail("青禾 showed no window");
-        Sleep(1);
-    }
-    return window;
-}
-
 // Seconds until the selector holds that many entries.
 double UntilCount(HWND combo, LRESULT count) {
     const double start = bench::Now();
@@ -89,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
 
     bench::Child app;
     app.Start(qinghe);
-    const HWND main = WaitForWindow(app.Id(), L"Form截屏");
+    const HWND main = bench::WaitForVisibleWindow(app.Id(), L"Form截屏");
     WaitForInputIdle(app.Handle(), 5000);
     const HWND combo = GetDlgItem(main, IDC_COMBO_QQ);
     const size_t slash = qinghe.find_last_of(L"\\/");
@@ -102,7 +92,7 @@ int wmain(int argc, wchar_t** argv) {
 
     // With several chat windows "刷新" says so once the list is filled.
     PostMessageW(GetDlgItem(main, IDC_COMMAND_REFRESH), BM_CLICK, 0, 0);
-    const HWND box = WaitForWindow(app.Id(), L"#32770");
+    const HWND box = bench::WaitForVisibleWindow(app.Id(), L"#32770");
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     const LRESULT listed = count + 1;

@@ -82,26 +82,16 @@ double TimeMessageReads(Walk& walk) {
 // Fewer turns where one takes long; enough that a median means something.
 int TurnsFor(int count) { return count >= 1000 ? 5 : count >= 100 ? 15 : 41; }
 
-HWND WaitForWindow(DWORD processId, const wchar_t* className) {
-    const double deadline = bench::Now() + 20;
-    HWND window;
-    while (!(window = bench::VisibleWindowOf(processId, className))) {
-        if (bench::Now() > deadline) bench::Fail("青禾 showed no window");
-        Sleep(1);
-    }
-    return window;
-}
-
 // Click to message box: with several chat windows 青禾 always says so.
 void MeasureApp(const std::wstring& qinghe, const char* name) {
     bench::Child app;
     app.Start(qinghe);
-    const HWND main = WaitForWindow(app.Id(), L"Form截屏");
+    const HWND main = bench::WaitForVisibleWindow(app.Id(), L"Form截屏");
     WaitForInputIdle(app.Handle(), 5000);
     for (int turn = 0; turn < 3; ++turn) {
         const double click = bench::Now();
         PostMessageW(GetDlgItem(main, IDC_COMMAND_REFRESH), BM_CLICK, 0, 0);
-        const HWND box = WaitForWindow(app.Id(), L"#32770");
+        const HWND box = bench::WaitForVisibleWindow(app.Id(), L"#32770");
         bench::Report(name, (bench::Now() - click) * 1e3);
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
