@@ -169,6 +169,24 @@ void MeasureWhileBusy(int count, const char* tag) {
     }
 }
 
+// The listing and the message-based reads once each, which goes first taking
+// turns, so that drift in the machine falls on both alike.
+struct Times {
+    double list, messages;
+};
+
+Times TimeInTurn(int turn, size_t& entries, Walk& walk) {
+    Times times;
+    if (turn % 2 == 0) {
+        times.list = TimeListing(entries);
+        times.messages = TimeMessageReads(walk);
+    } else {
+        times.messages = TimeMessageReads(walk);
+        times.list = TimeListing(entries);
+    }
+    return times;
+}
+
 // The process check as the listing makes it for these windows: each one's
 // process, and each process's image asked once; or asked for every window.
 double TimeProcessCheck(const std::vector<desktop::Window>& windows, bool oncePerProcess) {
@@ -206,14 +224,7 @@ void MeasureChromium(int count) {
     TimeListing(entries);
     TimeMessageReads(walk);
     for (int turn = 0; turn < TurnsFor(count); ++turn) {
-        double list, messages;
-        if (turn % 2 == 0) {
-            list = TimeListing(entries);
-            messages = TimeMessageReads(walk);
-        } else {
-            messages = TimeMessageReads(walk);
-            list = TimeListing(entries);
-        }
+        const auto [list, messages] = TimeInTurn(turn, entries, walk);
         if (entries != static_cast<size_t>(count) + 1 || walk.chats != count)
             bench::Fail("the listing counted window_host's other windows as chats");
         bench::Report(listName, list * 1e3);
@@ -255,14 +266,7 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, const std::st
     std::snprintf(listName, sizeof listName, "refresh.list.%d", count);
     std::snprintf(messagesName, sizeof messagesName, "refresh.messages.%d", count);
     for (int turn = 0; turn < TurnsFor(count); ++turn) {
-        double list, messages;
-        if (turn % 2 == 0) {
-            list = TimeListing(entries);
-            messages = TimeMessageReads(walk);
-        } else {
-            messages = TimeMessageReads(walk);
-            list = TimeListing(entries);
-        }
+        const auto [list, messages] = TimeInTurn(turn, entries, walk);
         bench::Report(listName, list * 1e3);
         bench::Report(messagesName, messages * 1e3);
     }
