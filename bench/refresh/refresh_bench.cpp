@@ -80,7 +80,7 @@ double TimeMessageReads(Walk& walk) {
 }
 
 // Fewer turns where one takes long; enough that a median means something.
-int TurnsFor(int count) { return count >= 1000 ? 5 : count >= 100 ? 15 : 41; }
+int TurnsFor(int count) { return count >= 1000 ? 9 : count >= 100 ? 15 : 21; }
 
 // Click to message box: with several chat windows 青禾 always says so.
 void MeasureApp(const std::wstring& qinghe, const char* name) {
@@ -117,8 +117,8 @@ void MakeBusy(HWND host, DWORD ms) {
     }
 }
 
-// How long the benchmark rests before each timed listing of the busy case,
-// busy or free alike, as a user's click comes after a rest. Under Wine each
+// How long the benchmark rests before each timed listing or message-based
+// walk, busy or free alike, as a user's click comes after a rest. Under Wine each
 // read is a round trip to the Wine server, and what a round trip costs
 // depends on what ran just before: soon after another listing the scheduler
 // keeps this process and the server on different CPUs, and every trip waits
@@ -169,20 +169,22 @@ void MeasureWhileBusy(int count, const char* tag) {
     }
 }
 
-// The listing and the message-based reads once each, which goes first taking
-// turns, so that drift in the machine falls on both alike.
+// The listing and the message-based reads once each, each after the same
+// rest, which goes first taking turns, so that drift in the machine falls on
+// both alike.
 struct Times {
     double list, messages;
 };
 
 Times TimeInTurn(int turn, size_t& entries, Walk& walk) {
     Times times;
-    if (turn % 2 == 0) {
-        times.list = TimeListing(entries);
-        times.messages = TimeMessageReads(walk);
-    } else {
-        times.messages = TimeMessageReads(walk);
-        times.list = TimeListing(entries);
+    for (int half = 0; half < 2; ++half) {
+        Sleep(kRestMs);
+        if ((half == 0) == (turn % 2 == 0)) {
+            times.list = TimeListing(entries);
+        } else {
+            times.messages = TimeMessageReads(walk);
+        }
     }
     return times;
 }
