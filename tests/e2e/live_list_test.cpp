@@ -169,6 +169,31 @@ TEST(LiveChatList, HiddenClassicChatStaysListedAndChosen) {
     EXPECT_TRUE(app.NoMessageBoxFor());
 }
 
+// Today's QQ opens a chat by showing a window it kept hidden, and closes it
+// by hiding it again; Wine tells another program of neither, so only the look
+// at the windows the last walk judged (hidden ones included) finds them. The
+// main window, titled "QQ", never shows up.
+TEST(LiveChatList, NewerClientsHiddenWindowShownAndHiddenAgain) {
+    e2e::FakeQQ qq;
+    qq.Image(L"QQ.exe")
+        .Window("main", L"Chrome_WidgetWin_1", L"QQ")
+        .NewerChat("pool", L"张三", "hidden")
+        .Start();
+    e2e::Qinghe app;
+    app.Start();
+    FirstRefresh(app, true);
+
+    qq.Show("pool");
+    const e2e::Entry pool{L"张三", qq.Hwnd("pool")};
+    EXPECT_TRUE(WaitToHold(app, {pool}, pool)) << Shown(app);
+    EXPECT_EQ(app.WaitForSelectorColour(kMagenta), kMagenta);
+
+    qq.Hide("pool");
+    EXPECT_TRUE(WaitToHold(app, {}, kPromptEntry)) << Shown(app);
+    EXPECT_EQ(app.WaitForSelectorColour(kRed), kRed);
+    EXPECT_TRUE(app.NoMessageBoxFor());
+}
+
 // Windows that are no chats stay out: another program's window with a chat's
 // title, a hidden classic window with a decoy title.
 TEST(LiveChatList, OtherClassesAndDecoysDoNotAppear) {
