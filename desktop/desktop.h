@@ -32,7 +32,6 @@ struct KeyEvent {
 // Window lookup. Reads never wait on another program's thread and never
 // return stale text: a window that is gone reads as empty.
 Window FirstWindowOfClass(std::wstring_view className);
-Window NextWindow(Window window);        // below it in Z-order, any class; 0 after the last
 std::wstring ClassName(Window window);
 std::wstring WindowTitle(Window window);  // the stored caption, at most kMaxTextLength characters
 Rect WindowRect(Window window);           // in pixels; all zero when it fails

@@ -40,8 +40,6 @@ Window FirstWindowOfClass(std::wstring_view className) {
     return FromHwnd(FindWindowW(name.c_str(), nullptr));
 }
 
-Window NextWindow(Window window) { return FromHwnd(GetWindow(Hwnd(window), GW_HWNDNEXT)); }
-
 std::wstring ClassName(Window window) {
     wchar_t buffer[kTextBufferSize];
     const int length = GetClassNameW(Hwnd(window), buffer, kTextBufferSize);

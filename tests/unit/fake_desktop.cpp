@@ -79,14 +79,6 @@ Window FirstWindowOfClass(std::wstring_view className) {
     return 0;
 }
 
-Window NextWindow(Window window) {
-    auto& windows = g_desktop.windows;
-    for (size_t i = 0; i + 1 < windows.size(); ++i) {
-        if (windows[i].handle == window) return windows[i + 1].handle;
-    }
-    return 0;
-}
-
 std::wstring ClassName(Window window) {
     if (auto reorder = g_desktop.onClassRead) reorder(window);
     const fake::Window* w = fake::Find(window);
