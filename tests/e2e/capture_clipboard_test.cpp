@@ -106,8 +106,7 @@ TEST(ClipboardOwnedByABusyQQ, NeitherFreezesNorPastesTheCopiedText) {
     other.Window("holder", L"TXGuiFoundation", L"QQ").Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     other.CopyText("holder");
     e2e::InFront(app.Window());
 
@@ -144,8 +143,7 @@ TEST(ClipboardOwnedByAQQThatTurnsBusy, IsAskedBeforeEachAttempt) {
     other.Window("holder", L"TXGuiFoundation", L"QQ").Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     other.CopyText("holder");
     ASSERT_TRUE(e2e::WaitUntil([&] { return GetClipboardOwner() == other.Hwnd("holder"); }));
     e2e::InFront(app.Window());

@@ -96,8 +96,7 @@ TEST_P(CloseDuringARun, SendsNothingMoreAndEnds) {
     qq.Chat("alice", L"张三").Taskbar(40).Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     if (c.hide) e2e::CheckHide(app);
     e2e::InFront(app.Window());
 
@@ -140,8 +139,7 @@ TEST(CloseWhileHiddenForTheScreenshot, LeavesTheClipboardAsItWas) {
     qq.Chat("alice", L"张三").Taskbar(40).Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     e2e::CheckHide(app);
     e2e::PutTextOnClipboard(kCopied);  // opened with no window: the text has no owner
     ASSERT_EQ(GetClipboardOwner(), nullptr);

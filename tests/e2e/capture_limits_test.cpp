@@ -45,8 +45,7 @@ TEST(LargeScreen, ThePictureIsSentWhileAnotherProgramOwnsTheClipboard) {
     other.Window("holder", L"Notepad", L"无标题 - 记事本").Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     other.CopyText("holder");
     ASSERT_TRUE(e2e::WaitUntil([&] { return GetClipboardOwner() == other.Hwnd("holder"); }));
     e2e::InFront(app.Window());
@@ -115,8 +114,7 @@ TEST(ScreenshotFault, NoMemoryForThePictureSaysSoAndLeavesTheClipboard) {
     qq.Chat("alice", L"张三").Taskbar(40).Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     e2e::PutTextOnClipboard(kOldClipboard);
     e2e::InFront(app.Window());
     const DWORD sequence = GetClipboardSequenceNumber();

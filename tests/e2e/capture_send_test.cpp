@@ -304,8 +304,7 @@ TEST(CaptureSendOnce, ClicksDuringARunAreIgnored) {
     qq.Chat("alice", L"张三").Taskbar(40).Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     InFront(app.Window());
 
     app.Click(IDC_COMMAN_CAPTURE);

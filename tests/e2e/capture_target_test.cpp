@@ -78,8 +78,7 @@ TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
     qq.Chat("alice", L"张三").Window("notes", L"Notepad", L"无标题 - 记事本").Taskbar(40).Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     e2e::CheckHide(app);
     e2e::InFront(app.Window());
 

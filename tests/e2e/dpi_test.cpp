@@ -10,6 +10,7 @@
 
 #include "harness/harness.h"
 #include "harness/menus.h"
+#include "harness/sending.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
 
@@ -108,8 +109,7 @@ TEST_F(DisplayScale, ScreenshotHasTheScreensPhysicalSize) {
     qq.Chat("alice", L"张三").Start();
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     app.Click(IDC_COMMAN_CAPTURE);
 
     std::vector<e2e::LogEvent> pastes;

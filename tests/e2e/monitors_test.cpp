@@ -62,8 +62,7 @@ TEST(TwoMonitors, PictureHoldsEveryMonitor) {
     e2e::ColourPatch onPrimary(PatchOn({}), kPrimaryColour);
     e2e::Qinghe app;
     app.Start();
-    app.Click(IDC_COMMAND_REFRESH);
-    ASSERT_TRUE(app.WaitForList({{L"张三", qq.Hwnd("alice")}, {texts::kPromptEntry, nullptr}}, 0));
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     e2e::InFront(app.Window());
 
     app.Click(IDC_COMMAN_CAPTURE);

@@ -56,6 +56,12 @@ void ListAndPick(Qinghe& app, HWND target) {
         throw Failure("could not pick the target");
 }
 
+void ListTheOneChat(Qinghe& app, HWND chat) {
+    app.Click(IDC_COMMAND_REFRESH);
+    if (!app.WaitForList({{L"张三", chat}, {texts::kPromptEntry, nullptr}}, 0))
+        throw Failure("the refresh did not list and choose the one chat");
+}
+
 void CheckHide(Qinghe& app) {
     app.Click(IDC_CHECK_HIDE);
     if (!WaitUntil([&] { return app.Checked(IDC_CHECK_HIDE); }))

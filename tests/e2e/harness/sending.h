@@ -23,6 +23,8 @@ std::string VirtualScreenSize();
 void InFront(HWND window);
 // "刷新" with two or more chats open: closes the message and picks the target.
 void ListAndPick(Qinghe& app, HWND target);
+// "刷新" with one chat open, titled 张三: it is listed and chosen.
+void ListTheOneChat(Qinghe& app, HWND chat);
 void CheckHide(Qinghe& app);
 // Posts input to 青禾 again and again while going() holds, each time waiting
 // up to a second for it to take effect (its "刷新" button shown pressed and
