@@ -5,6 +5,7 @@
 
 #include "desktop/answers_win32.h"
 #include "desktop/desktop.h"
+#include "desktop/screenshot_steps.h"
 
 namespace desktop {
 namespace {
@@ -158,12 +159,12 @@ bool ClipboardHasBitmap() {
 }
 
 CaptureResult CaptureScreenToClipboard(Window owner, double handOverSeconds) {
-    // The picture is of the moment of the click, however long the clipboard
-    // keeps us waiting afterwards; the clipboard gets its own time however
-    // long the screen took to read.
-    HGLOBAL picture = CaptureVirtualScreen();
-    if (!picture) return {CaptureOutcome::kNotTaken, 0};
-    return HandOver(owner, CF_DIB, picture, Now() + handOverSeconds);
+    static constexpr ScreenshotSteps kSteps = {
+        [] { return static_cast<PictureMemory>(CaptureVirtualScreen()); },
+        [](Window by, PictureMemory picture, double deadline) {
+            return HandOver(by, CF_DIB, static_cast<HGLOBAL>(picture), deadline);
+        }};
+    return ReadThenHandOver(kSteps, owner, handOverSeconds);
 }
 
 bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) {

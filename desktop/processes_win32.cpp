@@ -20,6 +20,12 @@ std::wstring ProcessImage(std::uint32_t processId) {
     static const auto queryImage = reinterpret_cast<QueryImageFn>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
     if (!queryImage || processId == 0) return {};
+    // The limited right and nothing more: Windows grants it into an elevated
+    // or protected process even to a 青禾 that is not elevated, and refuses
+    // any wider one (PROCESS_QUERY_INFORMATION, PROCESS_VM_READ) there, which
+    // would leave a QQ run as administrator unseen. No test holds this: Wine
+    // grants every right to every process, and the unit fake stands in for
+    // this read.
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
     if (!process) return {};
     // Room for any install folder a person picks; a longer path reads as none.

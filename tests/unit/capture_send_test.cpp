@@ -390,7 +390,9 @@ TEST_F(CaptureSendTest, APickDuringTheWaitsCounts) {
 }
 
 // However long the screen takes to read, the clipboard then gets a step's
-// time of its own, and the steps after keep their waits.
+// time of its own, and the steps after keep their waits. The read outlasts
+// the step here, and the fake takes its order of the steps from the
+// program's own (desktop/screenshot_steps.h).
 TEST_F(CaptureSendTest, ALongCaptureLeavesTheClipboardItsOwnStep) {
     ChooseChat();
     fake::State().captureSeconds = 0.5;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "desktop/screenshot_steps.h"
 #include "desktop/title_text.h"
 
 namespace fake {
@@ -187,17 +188,20 @@ bool OpenClipboardBy(double deadline) {
     return true;
 }
 
-}  // namespace
-
-CaptureResult CaptureScreenToClipboard(Window owner, double handOverSeconds) {
+// Reading the screen takes the scripted time.
+PictureMemory ReadScreen() {
     fake::Log(L"capture screen");
     g_desktop.clock += g_desktop.captureSeconds;
-    if (g_desktop.screenUnreadable) return {CaptureOutcome::kNotTaken, 0};
+    static int picture = 0;
+    return g_desktop.screenUnreadable ? nullptr : &picture;
+}
+
+CaptureResult HandOverPicture(Window owner, PictureMemory, double deadline) {
     if (owner == 0) {
         ++g_desktop.clipboardOpenedWithoutOwner;
         return {CaptureOutcome::kClipboardBusy, 0};
     }
-    if (!OpenClipboardBy(g_desktop.clock + handOverSeconds)) {
+    if (!OpenClipboardBy(deadline)) {
         return {CaptureOutcome::kClipboardBusy, 0};
     }
     ++g_desktop.clipboardSequence;
@@ -207,6 +211,13 @@ CaptureResult CaptureScreenToClipboard(Window owner, double handOverSeconds) {
     if (g_desktop.clipboardRefusesData) return {CaptureOutcome::kClipboardEmptied, 0};
     g_desktop.clipboardHasBitmap = true;
     return {CaptureOutcome::kOnClipboard, g_desktop.clipboardSequence};
+}
+
+}  // namespace
+
+// The order of the steps is the program's own.
+CaptureResult CaptureScreenToClipboard(Window owner, double handOverSeconds) {
+    return ReadThenHandOver({ReadScreen, HandOverPicture}, owner, handOverSeconds);
 }
 
 bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) {

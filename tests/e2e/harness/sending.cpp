@@ -1,5 +1,6 @@
 #include "harness/sending.h"
 
+#include <sstream>
 #include <utility>
 
 #include "resources/resource_ids.h"
@@ -49,11 +50,23 @@ void ListAndPick(Qinghe& app, HWND target) {
     if (!box || box->text != texts::kSeveralChatWindowsMessage)
         throw Failure("the refresh did not list both chats");
     app.CloseMessageBox(box->hwnd);
-    const auto entries = app.Entries();
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].data == target) app.Pick(static_cast<int>(i));
-    if (!WaitUntil([&] { return app.Entries()[app.Selection()].data == target; }))
-        throw Failure("could not pick the target");
+    // The selector follows the desktop: an entry may move between the read
+    // and the pick. Read again and pick where it is now until it is chosen.
+    auto chosen = [&] {
+        const auto entries = app.Entries();
+        const int selected = app.Selection();
+        if (selected >= 0 && selected < static_cast<int>(entries.size()) &&
+            entries[selected].data == target)
+            return true;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].data == target) app.Pick(static_cast<int>(i));
+        return false;
+    };
+    if (!WaitUntil(chosen)) {
+        std::ostringstream shown;
+        for (const Entry& entry : app.Entries()) PrintTo(entry, &shown);
+        throw Failure("could not pick the target among " + shown.str());
+    }
 }
 
 void ListTheOneChat(Qinghe& app, HWND chat) {
