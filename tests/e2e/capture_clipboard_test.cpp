@@ -111,13 +111,14 @@ TEST(ClipboardOwnedByABusyQQ, NeitherFreezesNorPastesTheCopiedText) {
     e2e::InFront(app.Window());
 
     other.Busy("holder", kBusy);
-    const auto busySince = std::chrono::steady_clock::now();
     app.Click(IDC_COMMAN_CAPTURE);
+    // Input that waits for the busy thread is taken only once it is free.
+    auto free = [&] { return other.BusySpellOver("holder"); };
     std::optional<e2e::MessageBoxInfo> box;
-    const e2e::PostedInput input = e2e::PostInputWhile(app, [&] {
-        return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 &&
-               std::chrono::steady_clock::now() - busySince < kBusy;
-    });
+    const e2e::PostedInput input = e2e::PostInputWhile(
+        app,
+        [&] { return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 && !free(); },
+        free);
     EXPECT_GT(input.posted, 0);
     EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
     for (const e2e::LogEvent& paste : e2e::Pastes(qq)) {
@@ -160,14 +161,51 @@ TEST(ClipboardOwnedByAQQThatTurnsBusy, IsAskedBeforeEachAttempt) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return questions() >= 2; }))
         << "the owner was asked " << questions() << " time(s)";
     other.Busy("holder", kBusy);
-    const auto busySince = std::chrono::steady_clock::now();
     holder.Release();
 
+    auto free = [&] { return other.BusySpellOver("holder"); };
     std::optional<e2e::MessageBoxInfo> box;
-    const e2e::PostedInput input = e2e::PostInputWhile(app, [&] {
-        return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 &&
-               std::chrono::steady_clock::now() - busySince < kBusy;
-    });
+    const e2e::PostedInput input = e2e::PostInputWhile(
+        app,
+        [&] { return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 && !free(); },
+        free);
+    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
+    ASSERT_TRUE(box) << "no message within the busy spell; keys "
+                     << testing::PrintToString(qq.Keys());
+    EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
+    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
+    app.CloseMessageBox(box->hwnd);
+}
+
+// The clipboard changed hands between two attempts: its owner answered, and
+// meanwhile QQ copied something and turned busy. The owner is read afresh
+// before each attempt, so the new one is asked, never answers, and 青禾 gives
+// up at the step's end: emptying the clipboard on the old owner's answer
+// would wait for QQ's busy thread.
+TEST(ClipboardTakenByABusyQQ, TheNewOwnerIsAskedBeforeTheNextAttempt) {
+    constexpr auto kBusy = 4000ms;
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三")
+        .Window("holder", L"Notepad", L"无标题 - 记事本")
+        .Window("copier", L"TXGuiFoundation", L"QQ", "ownthread")
+        .Taskbar(40)
+        .Start();
+    e2e::Qinghe app;
+    app.Start();
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
+    qq.CopyText("holder");
+    qq.PassClipboardWhenAsked("holder", "copier", kBusy);
+    e2e::InFront(app.Window());
+
+    app.Click(IDC_COMMAN_CAPTURE);
+    auto free = [&] { return qq.BusySpellOver("copier"); };
+    std::optional<e2e::MessageBoxInfo> box;
+    const e2e::PostedInput input = e2e::PostInputWhile(
+        app,
+        [&] { return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 && !free(); },
+        free);
+    EXPECT_EQ(GetClipboardOwner(), qq.Hwnd("copier")) << "the clipboard did not change hands";
+    EXPECT_GT(input.posted, 0);
     EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
     ASSERT_TRUE(box) << "no message within the busy spell; keys "
                      << testing::PrintToString(qq.Keys());

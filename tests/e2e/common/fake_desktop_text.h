@@ -18,6 +18,11 @@ inline constexpr wchar_t kCopiedInQQ[] = L"QQ里复制的文字";
 // Sent to fake_qq.exe's control window: it opens the scripted window of that
 // index (wParam), one marked "later", and returns its handle.
 inline constexpr UINT kOpenMessage = WM_APP + 3;
+// Sent to fake_qq.exe's control window: at the first question (WM_NULL) to
+// the window of index LOWORD(wParam), the one of index HIWORD(wParam) (made
+// on a thread of its own) copies kCopiedInQQ and turns busy for lParam
+// milliseconds; only then is the question answered.
+inline constexpr UINT kPassClipboardMessage = WM_APP + 12;
 
 inline std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};

@@ -15,7 +15,8 @@
 // input box as the newer QQ client has by default: Ctrl+V pastes into it,
 // Ctrl+Enter adds a line, Enter sends what it holds and empties it), later
 // (not made until the driver asks, as a chat the user opens; its handle is 0
-// till then).
+// till then), ownthread (made by a thread of its own that handles messages as
+// the main one does, so it can be busy while the others answer).
 // The newer client is played by a copy of this program named QQ.exe, with
 // windows of class Chrome_WidgetWin_1; a browser by one named chrome.exe.
 // TITLE is the rest of the line; \\ \t \r \n stand for themselves escaped.
@@ -36,6 +37,7 @@
 //   activate  NAME
 //   size      NAME  restored|minimized|maximized
 //   busy      NAME  MILLISECONDS                 (as a busy spell starts)
+//   free      NAME                               (as it ends)
 //   asked     NAME                               (WM_NULL: asked whether it answers)
 //   sent      NAME  ITEM+ITEM...                 (entersends: what Enter sent;
 //             each ITEM is picture=WIDTHxHEIGHT, text=ESCAPED or newline)
@@ -45,7 +47,10 @@
 // A window posted WM_CLOSE closes. A window posted kBusyMessage (WM_APP + 1,
 // wParam the milliseconds) keeps its thread busy that long, answering
 // nothing, as QQ's one thread does while it loads a history or a file. A
-// window posted kCopyMessage puts a text on the clipboard as its owner. The program ends with the process that
+// window posted kCopyMessage puts a text on the clipboard as its owner (then,
+// with wParam, is busy that many milliseconds). The control window sent
+// kPassClipboardMessage hands the clipboard on at the first question to a
+// window (see fake_desktop_text.h). The program ends with the process that
 // started it, so a driver that dies leaves no desktop behind; started from a
 // shell (no Windows parent) it runs until killed.
 #include <windows.h>
@@ -64,6 +69,7 @@ namespace {
 struct ScriptedWindow {
     std::wstring name, className, title;
     bool hidden = false, minimized = false, maximized = false, hung = false, closed = false;
+    bool ownThread = false;
     bool later = false;
     bool enterSends = false;
     bool controlDown = false;   // as the key messages it received say
@@ -75,6 +81,8 @@ struct ScriptedWindow {
 
 std::vector<ScriptedWindow> g_scripted;
 int g_taskbarHeight = -1;
+HWND g_passFrom = nullptr, g_passTo = nullptr;  // kPassClipboardMessage's windows
+DWORD g_passBusyMs = 0;
 HANDLE g_log = INVALID_HANDLE_VALUE;
 
 using fake_desktop_text::Escape;
@@ -142,6 +150,7 @@ void ParseScenario(const std::string& text) {
                 else if (flag == "minimized") s.minimized = true;
                 else if (flag == "maximized") s.maximized = true;
                 else if (flag == "hung") s.hung = true;
+                else if (flag == "ownthread") s.ownThread = true;
                 else if (flag == "closed") s.closed = true;
                 else if (flag == "entersends") s.enterSends = true;
                 else if (flag == "later") s.later = true;
@@ -280,6 +289,42 @@ void Paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+// The thread answers nothing for that long, as QQ's while it loads a history.
+void BeBusy(HWND hwnd, DWORD ms) {
+    Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(ms));
+    Sleep(ms);
+    Log("free\t" + NameOf(hwnd));
+}
+
+void CopyAsOwner(HWND hwnd) {
+    if (!OpenClipboard(hwnd)) return;
+    EmptyClipboard();
+    const std::wstring text = fake_desktop_text::kCopiedInQQ;
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+// Asked for the first time since kPassClipboardMessage: the other window copies
+// and turns busy, and only then does this one answer. Whoever asked finds
+// another owner at the next look.
+void PassClipboardOn() {
+    const HWND to = g_passTo;
+    g_passFrom = g_passTo = nullptr;
+    PostMessageW(to, fake_desktop_text::kCopyMessage, g_passBusyMs, 0);
+    // Emptying the clipboard tells its owner, this window: messages sent
+    // here are handled meanwhile.
+    for (int i = 0; i < 500 && !(GetClipboardOwner() == to && !GetOpenClipboardWindow()); ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_KEYDOWN:
@@ -311,20 +356,19 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Paint(hwnd);
             return 0;
         case fake_desktop_text::kCopyMessage:
-            if (OpenClipboard(hwnd)) {
-                EmptyClipboard();
-                const std::wstring text = fake_desktop_text::kCopiedInQQ;
-                const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-                if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-                    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-                    GlobalUnlock(memory);
-                    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-                }
-                CloseClipboard();
-            }
+            CopyAsOwner(hwnd);
+            if (wp) BeBusy(hwnd, static_cast<DWORD>(wp));
             return 0;
         case WM_NULL:
             Log("asked\t" + NameOf(hwnd));
+            if (hwnd == g_passFrom) PassClipboardOn();
+            return 0;
+        case fake_desktop_text::kPassClipboardMessage:
+            if (LOWORD(wp) < g_scripted.size() && HIWORD(wp) < g_scripted.size()) {
+                g_passFrom = g_scripted[LOWORD(wp)].hwnd;
+                g_passTo = g_scripted[HIWORD(wp)].hwnd;
+                g_passBusyMs = static_cast<DWORD>(lp);
+            }
             return 0;
         case fake_desktop_text::kOpenMessage:
             if (wp < g_scripted.size() && g_scripted[wp].later && !g_scripted[wp].hwnd) {
@@ -333,8 +377,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         case fake_desktop_text::kBusyMessage:
-            Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(wp));
-            Sleep(static_cast<DWORD>(wp));
+            BeBusy(hwnd, static_cast<DWORD>(wp));
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wp) != WA_INACTIVE) Log("activate\t" + NameOf(hwnd));
@@ -435,9 +478,15 @@ struct HungStart {
 
 DWORD WINAPI HungThread(void* p) {
     auto* start = static_cast<HungStart*>(p);
-    CreateOnThisThread(*start->scripted, start->index);
+    ScriptedWindow& s = *start->scripted;
+    CreateOnThisThread(s, start->index);
     SetEvent(start->ready);
-    Sleep(INFINITE);  // never pumps again
+    if (!s.ownThread) Sleep(INFINITE);  // never pumps again
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
     return 0;
 }
 
@@ -504,7 +553,8 @@ int wmain(int argc, wchar_t** argv) {
     for (const ScriptedWindow& s : g_scripted) RegisterClassOnce(s.className);
 
     for (int i = 0; i < static_cast<int>(g_scripted.size()); ++i)
-        if (!g_scripted[i].hung && !g_scripted[i].later) CreateOnThisThread(g_scripted[i], i);
+        if (!g_scripted[i].hung && !g_scripted[i].ownThread && !g_scripted[i].later)
+            CreateOnThisThread(g_scripted[i], i);
     HWND taskbar = g_taskbarHeight >= 0 ? CreateTaskbar() : nullptr;
 
     // Wine raises a window when it handles the X server's news of its mapping,
@@ -515,7 +565,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = static_cast<int>(g_scripted.size()) - 1; i >= 0; --i) {
         ScriptedWindow& s = g_scripted[i];
         if (s.later) continue;
-        if (!s.hung) {
+        if (!s.hung && !s.ownThread) {
             SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             continue;
         }

@@ -291,6 +291,29 @@ void FakeQQ::CopyText(const std::string& name) {
         throw Failure("fake window " + name + " did not take the clipboard");
 }
 
+void FakeQQ::PassClipboardWhenAsked(const std::string& from, const std::string& to, Ms busy) {
+    const auto index = [&](const std::string& name) {
+        const auto at = std::find(names_.begin(), names_.end(), name);
+        if (at == names_.end()) throw Failure("no fake window named " + name);
+        return static_cast<WORD>(at - names_.begin());
+    };
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(control_, fake_desktop_text::kPassClipboardMessage,
+                             MAKEWPARAM(index(from), index(to)), static_cast<LPARAM>(busy.count()),
+                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+        throw Failure("fake_qq.exe did not take the clipboard's hand-over");
+}
+
+bool FakeQQ::BusySpellOver(const std::string& name) const {
+    bool over = false;
+    for (const LogEvent& e : Log()) {
+        if (e.window != name) continue;
+        if (e.kind == "busy") over = false;
+        if (e.kind == "free") over = true;
+    }
+    return over;
+}
+
 void FakeQQ::Retitle(const std::string& name, const std::wstring& title) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(Hwnd(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()),

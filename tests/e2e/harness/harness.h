@@ -114,7 +114,8 @@ public:
     FakeQQ& operator=(const FakeQQ&) = delete;
 
     // Windows in Z-order, the first added on top. flags: visible, hidden,
-    // minimized, maximized, hung, closed, entersends, later (comma-separated).
+    // minimized, maximized, hung, closed, entersends, later, ownthread
+    // (comma-separated).
     FakeQQ& Chat(const std::string& name, const std::wstring& title,
                  const std::string& flags = "visible");
     FakeQQ& Window(const std::string& name, const std::wstring& className,
@@ -158,6 +159,12 @@ public:
     void Retitle(const std::string& name, const std::wstring& title);
     // The named window copies a text: from then on it owns the clipboard.
     void CopyText(const std::string& name);
+    // At the first question to `from` (as 青禾 asks the clipboard's owner
+    // whether it answers), `to`, a window made "ownthread", copies a text and
+    // turns busy for that long; `from` answers only then.
+    void PassClipboardWhenAsked(const std::string& from, const std::string& to, Ms busy);
+    // Whether the window's latest busy spell is over (its "free" log line).
+    bool BusySpellOver(const std::string& name) const;
 
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.

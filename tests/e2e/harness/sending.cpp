@@ -105,4 +105,14 @@ PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going
     return input;
 }
 
+PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going,
+                           const std::function<bool()>& tooLate) {
+    PostedInput input;
+    while (going()) {
+        ++input.posted;
+        if (!AnswersPostedInput(app, kTimeout) || tooLate()) ++input.late;
+    }
+    return input;
+}
+
 }  // namespace e2e

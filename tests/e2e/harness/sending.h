@@ -37,5 +37,12 @@ struct PostedInput {
     int posted = 0, late = 0;
 };
 PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going);
+// The same with no bound of time: one comes late when it takes effect only
+// once tooLate() holds (say, once the busy thread 青禾 must not wait for is
+// free again, or once the step 青禾 must answer during is over), or not at
+// all. No machine is too slow for it, and a freeze that lasts until then is
+// caught however short.
+PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going,
+                           const std::function<bool()>& tooLate);
 
 }  // namespace e2e
