@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "harness/bystanders.h"
@@ -61,6 +62,42 @@ TEST(LargeScreen, ThePictureIsSentWhileAnotherProgramOwnsTheClipboard) {
     EXPECT_EQ(pastes[0].Field("dib"), e2e::ScreenSize());
     EXPECT_EQ(pastes[0].Field("text"), "");
     EXPECT_TRUE(app.NoMessageBoxFor());
+}
+
+// The same screen, the clipboard owned by no one: the picture goes there the
+// moment it is read, with no wait in between. Reading takes longer than the
+// user may wait for an answer, so 青禾 handles its events between the bands
+// it reads: input posted as the read begins takes effect while it runs, not
+// once the picture is on the clipboard. How long the slowest answer took is
+// printed, not judged: that is the machine's speed.
+TEST(LargeScreen, InputTakesEffectWhileTheScreenIsRead) {
+    ASSERT_GE(GetSystemMetrics(SM_CXSCREEN) * GetSystemMetrics(SM_CYSCREEN), 10240 * 4320)
+        << "a screen this size is read within the step";
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
+    ASSERT_TRUE(OpenClipboard(nullptr) && EmptyClipboard() && CloseClipboard());
+    ASSERT_EQ(GetClipboardOwner(), nullptr);
+    e2e::InFront(app.Window());
+
+    const DWORD sequence = GetClipboardSequenceNumber();
+    auto pictureThere = [&] { return GetClipboardSequenceNumber() != sequence; };
+    app.Click(IDC_COMMAN_CAPTURE);
+    const e2e::PostedInput input =
+        e2e::PostInputWhile(app, [&] { return !pictureThere(); }, pictureThere);
+    std::printf("posted input during the read: %d, %d taken while it ran, the slowest of those in %lld ms\n",
+                input.posted, input.posted - input.late,
+                static_cast<long long>(input.slowest.count()));
+    EXPECT_GT(input.posted - input.late, 0) << "no input taken while the screen was read";
+
+    ASSERT_TRUE(e2e::WaitUntil([&] { return qq.Keys().size() >= 12; }, 30000ms))
+        << testing::PrintToString(qq.Keys());
+    EXPECT_EQ(qq.Keys(), e2e::SentTo("alice"));
+    const auto pastes = e2e::Pastes(qq);
+    ASSERT_EQ(pastes.size(), 1u);
+    EXPECT_EQ(pastes[0].Field("dib"), e2e::ScreenSize());
 }
 
 // Another process's address space, taken from here in reservations of

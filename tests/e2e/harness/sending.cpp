@@ -110,7 +110,13 @@ PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going
     PostedInput input;
     while (going()) {
         ++input.posted;
-        if (!AnswersPostedInput(app, kTimeout) || tooLate()) ++input.late;
+        const auto posted = std::chrono::steady_clock::now();
+        if (!AnswersPostedInput(app, kTimeout) || tooLate()) {
+            ++input.late;
+            continue;
+        }
+        const auto took = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - posted);
+        if (took > input.slowest) input.slowest = took;
     }
     return input;
 }

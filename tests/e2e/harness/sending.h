@@ -35,6 +35,7 @@ void CheckHide(Qinghe& app);
 bool AnswersPostedInput(const Qinghe& app, Ms bound);
 struct PostedInput {
     int posted = 0, late = 0;
+    Ms slowest{0};  // the longest one in time took to take effect, as measured here
 };
 PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going);
 // The same with no bound of time: one comes late when it takes effect only
