@@ -20,7 +20,9 @@ using namespace std::chrono_literals;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
-// Longer than an update may take, to be sure one did not come.
+// Longer than 青禾 lets window events settle before it updates, counted from
+// the moment they are known to have come in: to be sure an update did not
+// come.
 constexpr e2e::Ms kLongerThanAnUpdate = 1500ms;
 
 const e2e::Entry kPromptEntry{texts::kPromptEntry, nullptr};
@@ -79,7 +81,7 @@ TEST(LiveChatList, NothingFollowsBeforeTheFirstRefresh) {
     app.Start();
 
     qq.Open("alice");
-    Sleep(static_cast<DWORD>(kLongerThanAnUpdate.count()));
+    ASSERT_TRUE(e2e::WaitUntilFollowedUp(app, kLongerThanAnUpdate));
     EXPECT_TRUE(app.Entries().empty()) << Shown(app);
 }
 
@@ -120,7 +122,8 @@ TEST(LiveChatList, ChosenChatClosedDropsTheChoice) {
     qq.Close("alice");
     EXPECT_TRUE(WaitToHold(app, {bob}, kPromptEntry)) << Shown(app);
     EXPECT_EQ(app.WaitForSelectorColour(kRed), kRed);
-    EXPECT_TRUE(app.NoMessageBoxFor(kLongerThanAnUpdate));
+    ASSERT_TRUE(e2e::WaitUntilFollowedUp(app, kLongerThanAnUpdate));
+    EXPECT_TRUE(app.MessageBoxes().empty());
     EXPECT_TRUE(Holds(app, {bob}, kPromptEntry))
         << "the single chat left was chosen: " << Shown(app);
 
@@ -229,7 +232,7 @@ TEST(LiveChatList, OpenDropDownWaitsUntilItCloses) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return DroppedDown(app); })) << "the drop-down did not open";
     qq.Open("alice");
     const e2e::Entry alice{L"张三", qq.Hwnd("alice")};
-    Sleep(static_cast<DWORD>(kLongerThanAnUpdate.count()));
+    ASSERT_TRUE(e2e::WaitUntilFollowedUp(app, kLongerThanAnUpdate));
     ASSERT_TRUE(DroppedDown(app)) << "the drop-down closed by itself";
     EXPECT_TRUE(Holds(app, {}, kPromptEntry)) << "changed while open: " << Shown(app);
 

@@ -208,7 +208,7 @@ TEST_P(NewerClientSend, EachClientGetsItsOwnKeys) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return qq.Keys().size() >= keys; }))
         << testing::PrintToString(qq.Keys());
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(app.Window()) != FALSE; }));
-    Sleep(static_cast<DWORD>(e2e::kQuietPeriod.count()) * 2);
+    ASSERT_TRUE(e2e::WaitUntilTheRunIsOver(app));
 
     EXPECT_EQ(qq.Keys(), newer ? PasteThenEnter("alice") : e2e::SentTo("bob"));
     EXPECT_EQ(browser.Keys(), std::vector<KeyMessage>{});

@@ -81,6 +81,28 @@ void CheckHide(Qinghe& app) {
         throw Failure("the check box did not check");
 }
 
+bool WaitUntilTheRunIsOver(Qinghe& app) {
+    // A message box of 青禾's, shown or still about to show.
+    auto anyBox = [&] {
+        for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, L"#32770", nullptr));) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(w, &process);
+            if (process == app.ProcessId()) return w;
+        }
+        return HWND{};
+    };
+    return WaitUntil([&] {
+        if (anyBox()) return false;  // the run's own message: the run lasts while it shows
+        PostMessageW(app.Window(), WM_COMMAND, MAKEWPARAM(IDM_MAIN_M31, 0), 0);
+        // Taken or ignored once input posted after it has taken effect.
+        if (!AnswersPostedInput(app, kTimeout) || !anyBox()) return false;
+        const auto box = app.WaitForMessageBox();
+        if (!box || box->text != texts::k使用帮助Message) return false;
+        app.CloseMessageBox(box->hwnd);
+        return true;
+    });
+}
+
 // A message posted to 青禾 (BM_SETSTATE, which nothing else touches) and
 // handled within the bound.
 bool AnswersPostedInput(const Qinghe& app, Ms bound) {
@@ -94,6 +116,12 @@ bool AnswersPostedInput(const Qinghe& app, Ms bound) {
     const bool down = WaitUntil(pushed, bound);
     PostMessageW(button, BM_SETSTATE, FALSE, 0);
     return down && WaitUntil([&] { return !pushed(); }, bound);
+}
+
+bool WaitUntilFollowedUp(const Qinghe& app, Ms settle) {
+    if (!AnswersPostedInput(app, kTimeout)) return false;
+    Sleep(static_cast<DWORD>(settle.count()));
+    return AnswersPostedInput(app, kTimeout);
 }
 
 PostedInput PostInputWhile(const Qinghe& app, const std::function<bool()>& going) {

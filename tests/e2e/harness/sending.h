@@ -26,6 +26,11 @@ void ListAndPick(Qinghe& app, HWND target);
 // "刷新" with one chat open, titled 张三: it is listed and chosen.
 void ListTheOneChat(Qinghe& app, HWND chat);
 void CheckHide(Qinghe& app);
+// Waits until 青禾's run of "截屏并发送" is over, after which nothing of it
+// can follow (no key, no message): the help menu's "使用帮助", which 青禾
+// ignores while a run lasts, is posted until it takes effect, and its
+// message closed again. False when the run is still on after kTimeout.
+bool WaitUntilTheRunIsOver(Qinghe& app);
 // Posts input to 青禾 again and again while going() holds, each time waiting
 // up to a second for it to take effect (its "刷新" button shown pressed and
 // released again): how many were posted, and how many of those came late. A
@@ -33,6 +38,13 @@ void CheckHide(Qinghe& app);
 // only posted input tells whether 青禾 keeps answering.
 // Whether one posted input took effect within the bound.
 bool AnswersPostedInput(const Qinghe& app, Ms bound);
+// Waits until 青禾 has taken in the window events that came so far and had
+// its turn to follow up on them: input posted after them takes effect (they
+// come first), then, once `settle` has passed from there, again (the update
+// comes on a timer, which 青禾 handles once it has no input left). An update
+// that changes nothing shows nothing outside, so the settle time is the one
+// time left in it, counted from the moment the events are known in.
+bool WaitUntilFollowedUp(const Qinghe& app, Ms settle);
 struct PostedInput {
     int posted = 0, late = 0;
     Ms slowest{0};  // the longest one in time took to take effect, as measured here
