@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "harness/bystanders.h"
@@ -94,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.what);
     });
 
+// A run with a busy thread in the clipboard's way, from the click on: input
+// posted while it lasts takes effect while that thread is still busy (input
+// that waited for it would take effect only once it is free), and the user is
+// told the picture is not on the clipboard, with nothing pasted or typed.
+e2e::PostedInput TellsWithoutWaitingFor(e2e::Qinghe& app, const e2e::FakeQQ& chats,
+                                        const e2e::FakeQQ& busy, const std::string& window) {
+    auto free = [&] { return busy.BusySpellOver(window); };
+    std::optional<e2e::MessageBoxInfo> box;
+    const e2e::PostedInput input = e2e::PostInputWhile(
+        app,
+        [&] { return !(box = app.WaitForMessageBox(0ms)) && chats.Keys().size() < 12 && !free(); },
+        free);
+    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
+    for (const e2e::LogEvent& paste : e2e::Pastes(chats)) {
+        EXPECT_EQ(paste.Field("dib"), e2e::ScreenSize());
+        EXPECT_EQ(paste.Field("text"), "");
+    }
+    EXPECT_TRUE(box) << "no message within the busy spell; keys "
+                     << testing::PrintToString(chats.Keys());
+    if (!box) return input;
+    EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
+    EXPECT_EQ(chats.Keys(), std::vector<KeyMessage>{});
+    app.CloseMessageBox(box->hwnd);
+    return input;
+}
+
 // The user copied something in QQ, so QQ's window owns the clipboard, and
 // QQ's thread is busy as the user clicks. Opening the clipboard can wait for
 // that thread (Wine's does): 青禾 must not, and goes on answering its input.
@@ -112,24 +139,7 @@ TEST(ClipboardOwnedByABusyQQ, NeitherFreezesNorPastesTheCopiedText) {
 
     other.Busy("holder", kBusy);
     app.Click(IDC_COMMAN_CAPTURE);
-    // Input that waits for the busy thread is taken only once it is free.
-    auto free = [&] { return other.BusySpellOver("holder"); };
-    std::optional<e2e::MessageBoxInfo> box;
-    const e2e::PostedInput input = e2e::PostInputWhile(
-        app,
-        [&] { return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 && !free(); },
-        free);
-    EXPECT_GT(input.posted, 0);
-    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
-    for (const e2e::LogEvent& paste : e2e::Pastes(qq)) {
-        EXPECT_EQ(paste.Field("dib"), e2e::ScreenSize());
-        EXPECT_EQ(paste.Field("text"), "");
-    }
-    ASSERT_TRUE(box) << "no message within the busy spell; keys "
-                     << testing::PrintToString(qq.Keys());
-    EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
-    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
-    app.CloseMessageBox(box->hwnd);
+    EXPECT_GT(TellsWithoutWaitingFor(app, qq, other, "holder").posted, 0);
 }
 
 // The clipboard's owner answered the first question and turned busy after it,
@@ -163,18 +173,7 @@ TEST(ClipboardOwnedByAQQThatTurnsBusy, IsAskedBeforeEachAttempt) {
     other.Busy("holder", kBusy);
     holder.Release();
 
-    auto free = [&] { return other.BusySpellOver("holder"); };
-    std::optional<e2e::MessageBoxInfo> box;
-    const e2e::PostedInput input = e2e::PostInputWhile(
-        app,
-        [&] { return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 && !free(); },
-        free);
-    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
-    ASSERT_TRUE(box) << "no message within the busy spell; keys "
-                     << testing::PrintToString(qq.Keys());
-    EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
-    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
-    app.CloseMessageBox(box->hwnd);
+    TellsWithoutWaitingFor(app, qq, other, "holder");
 }
 
 // The clipboard changed hands between two attempts: its owner answered, and
@@ -198,20 +197,8 @@ TEST(ClipboardTakenByABusyQQ, TheNewOwnerIsAskedBeforeTheNextAttempt) {
     e2e::InFront(app.Window());
 
     app.Click(IDC_COMMAN_CAPTURE);
-    auto free = [&] { return qq.BusySpellOver("copier"); };
-    std::optional<e2e::MessageBoxInfo> box;
-    const e2e::PostedInput input = e2e::PostInputWhile(
-        app,
-        [&] { return !(box = app.WaitForMessageBox(0ms)) && qq.Keys().size() < 12 && !free(); },
-        free);
+    EXPECT_GT(TellsWithoutWaitingFor(app, qq, qq, "copier").posted, 0);
     EXPECT_EQ(GetClipboardOwner(), qq.Hwnd("copier")) << "the clipboard did not change hands";
-    EXPECT_GT(input.posted, 0);
-    EXPECT_EQ(input.late, 0) << "of " << input.posted << " posted messages";
-    ASSERT_TRUE(box) << "no message within the busy spell; keys "
-                     << testing::PrintToString(qq.Keys());
-    EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
-    EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
-    app.CloseMessageBox(box->hwnd);
 }
 
 }  // namespace
