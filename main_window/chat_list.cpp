@@ -111,12 +111,6 @@ Judgement Judge(desktop::Window window) {
     return Judge(window, processes);
 }
 
-Judgement Judge(const Facts& facts) {
-    const ClientRow* row = RowOfClass(facts.className);
-    if (!row || (row->processImage && !ImageIs(facts.processImage, row->processImage))) return {};
-    return Judged(*row, std::wstring(facts.title), facts.visible);
-}
-
 bool IsQQImage(std::wstring_view imagePath) { return ImageIs(imagePath, kChromiumClientImage); }
 
 std::span<const Chord> SendChords(Client client) {

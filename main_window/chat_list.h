@@ -51,15 +51,6 @@ struct ProcessAnswers {
 Judgement Judge(desktop::Window window, ProcessAnswers& processes);
 Judgement Judge(desktop::Window window);
 
-// The same judgement, from what was read of a window: its class, its
-// process's image file (a full path; empty when it cannot be opened), its
-// title and whether it is shown.
-struct Facts {
-    std::wstring_view className, processImage, title;
-    bool visible;
-};
-Judgement Judge(const Facts& facts);
-
 // Whether a process's image file, a full path, is QQ.exe.
 bool IsQQImage(std::wstring_view imagePath);
 

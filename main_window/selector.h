@@ -28,14 +28,14 @@ inline constexpr unsigned kLookMs = 750;
 struct Selector {
     std::vector<chat_list::Entry> entries;  // as shown, the prompt entry last
     int selected = -1;                      // index into entries; none otherwise
-    bool following = false;      // from the first "刷新" on
+    bool following = false;                 // from the first "刷新" on
     bool choiceDropped = false;  // since "刷新", a chosen chat closed or turned to someone else
     bool walkDue = false;        // the desktop changed and the selector has not caught up
     std::vector<chat_list::Candidate> candidates;  // of the last walk
-    bool droppedDown = false;    // the drop-down is open
-    bool windowCreated = false;  // the system told of one since the last update
-    bool settling = false;       // the settle timer runs
-    bool looking = false;        // the look timer runs
+    bool droppedDown = false;                      // the drop-down is open
+    bool windowCreated = false;                    // the system told of one since the last update
+    bool settling = false;                         // the settle timer runs
+    bool looking = false;                          // the look timer runs
 };
 
 enum class TimerOrder : std::uint8_t { kLeave, kSet, kKill };

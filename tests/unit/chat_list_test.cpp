@@ -145,7 +145,12 @@ class WhoseChat : public testing::TestWithParam<Judged> {};
 
 TEST_P(WhoseChat, IsDecidedByClassProcessTitleAndVisibility) {
     const Judged& c = GetParam();
-    const chat_list::Judgement judged = chat_list::Judge({c.className, c.image, c.title, c.visible});
+    fake::Reset();
+    fake::State().processImages[40] = c.image;
+    const desktop::Window window = fake::AddWindowOf(40, c.className, c.title);
+    fake::Find(window)->visible = c.visible;
+
+    const chat_list::Judgement judged = chat_list::Judge(window);
     EXPECT_EQ(judged.chat ? judged.client : Client::kNone, c.client);
     if (judged.chat) {
         EXPECT_EQ(judged.name, c.title) << "listed under its title, as it is";
