@@ -29,7 +29,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    if (!main_window::Open()) return 1;
+    // A new start makes a strip of its own once this one has closed.
+    if (!main_window::Open(single_instance::Leave)) return 1;
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) message_loop::Dispatch(message);

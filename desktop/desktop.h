@@ -46,11 +46,12 @@ Size ScreenSize();
 Rect WorkArea();
 
 // Whether another program's thread answers, asked without waiting for it:
-// AskForAnswer sends the window a message that costs nothing, and
-// HasAnswered turns true once its thread has handled it and the program has
-// handled its own events since. A thread that is busy or hung stays silent.
-void AskForAnswer(Window window);
-bool HasAnswered(Window window);
+// AskForAnswer sends the window a message that costs nothing and returns the
+// question's ticket, never 0; HasAnswered turns true for it once the window's
+// thread has handled the message and the program has handled its own events
+// since. A thread that is busy or hung stays silent.
+std::uint32_t AskForAnswer(Window window);
+bool HasAnswered(std::uint32_t ticket);
 
 // Placement and activation. None of these waits, on the window's thread or
 // on any other.

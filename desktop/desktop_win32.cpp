@@ -21,10 +21,6 @@ Window FromHwnd(HWND hwnd) { return reinterpret_cast<Window>(hwnd); }
 HWND g_frontAsked = nullptr;
 std::uint32_t g_frontQuestion = 0;
 
-// The chat window asked last, and the ticket of the question.
-HWND g_asked = nullptr;
-std::uint32_t g_question = 0;
-
 bool FrontThreadHasAnswered(HWND front) {
     const bool answered = front == g_frontAsked && answers::Answered(g_frontQuestion);
     // Asked afresh for the next attempt: it may be busy by then.
@@ -89,14 +85,9 @@ Rect WorkArea() {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-void AskForAnswer(Window window) {
-    g_asked = Hwnd(window);
-    g_question = answers::Ask(g_asked);
-}
+std::uint32_t AskForAnswer(Window window) { return answers::Ask(Hwnd(window)); }
 
-bool HasAnswered(Window window) {
-    return g_asked && Hwnd(window) == g_asked && answers::Answered(g_question);
-}
+bool HasAnswered(std::uint32_t ticket) { return answers::Answered(ticket); }
 
 void KeepOnTop(Window window) {
     SetWindowPos(Hwnd(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -9,9 +9,6 @@ namespace dpi {
 // The DPI the window is laid out at (its monitor's, when Windows tells).
 UINT OfWindow(HWND window);
 
-// Twips to pixels at the given DPI, rounded like MulDiv.
-inline int Pixels(int twips, UINT dpiValue) { return MulDiv(twips, static_cast<int>(dpiValue), 1440); }
-
 // The outer size of a window whose client area is clientWidth × clientHeight.
 SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu,
                UINT dpiValue);

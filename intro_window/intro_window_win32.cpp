@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "app/lifetime.h"
 #include "desktop/dpi_win32.h"
+#include "desktop/twips.h"
 #include "intro_window/intro_commands.h"
 #include "intro_window/intro_texts.h"
 #include "intro_window/intro_window.h"
-#include "main_window/capture_send.h"
+#include "program/capture_running.h"
+#include "program/lifetime.h"
 #include "resources/resource_ids.h"
 
 namespace intro_window {
@@ -35,11 +36,16 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
 constexpr DWORD kText1Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
                               ES_AUTOVSCROLL | ES_WANTRETURN;
 
-// One instance: these belong to the open window and are reset when it goes.
-HWND g_form = nullptr;
-HWND g_text1 = nullptr;
-HFONT g_text1Font = nullptr;
-HBRUSH g_text1Brush = nullptr;
+// One instance: it belongs to the open window and is reset when it goes.
+struct Form提示帮助_关于本软件 {
+    HWND window = nullptr;
+    HWND text1 = nullptr;
+    HFONT text1Font = nullptr;
+    HBRUSH text1Brush = nullptr;
+};
+Form提示帮助_关于本软件 g_form;
+
+int Pixels(int twips, UINT windowDpi) { return twips::ToPixels(twips, static_cast<int>(windowDpi)); }
 
 desktop::Window AsDesktopWindow(HWND window) { return reinterpret_cast<desktop::Window>(window); }
 
@@ -52,18 +58,18 @@ HFONT CreateText1Font(UINT windowDpi) {
 
 // Text1's size and font in pixels of the given DPI; run again when it changes.
 void Sub布置Text1(UINT windowDpi) {
-    HFONT oldFont = g_text1Font;
-    g_text1Font = CreateText1Font(windowDpi);
-    SendMessageW(g_text1, WM_SETFONT, reinterpret_cast<WPARAM>(g_text1Font), TRUE);
+    HFONT oldFont = g_form.text1Font;
+    g_form.text1Font = CreateText1Font(windowDpi);
+    SendMessageW(g_form.text1, WM_SETFONT, reinterpret_cast<WPARAM>(g_form.text1Font), TRUE);
     if (oldFont) DeleteObject(oldFont);
-    MoveWindow(g_text1, 0, 0, dpi::Pixels(kClientWidthTwips, windowDpi),
-               dpi::Pixels(kClientHeightTwips, windowDpi), TRUE);
+    MoveWindow(g_form.text1, 0, 0, Pixels(kClientWidthTwips, windowDpi),
+               Pixels(kClientHeightTwips, windowDpi), TRUE);
 }
 
 // Gives the window its client size and centres it on the screen.
 void Sub居中窗口(HWND form, UINT windowDpi) {
-    const int clientHeight = dpi::Pixels(kClientHeightTwips, windowDpi);
-    const SIZE outer = dpi::OuterSize(dpi::Pixels(kClientWidthTwips, windowDpi), clientHeight,
+    const int clientHeight = Pixels(kClientHeightTwips, windowDpi);
+    const SIZE outer = dpi::OuterSize(Pixels(kClientWidthTwips, windowDpi), clientHeight,
                                       kStyle, kExStyle, true, windowDpi);
     const int width = outer.cx;
     int height = outer.cy;
@@ -91,16 +97,16 @@ HMENU CreateFormMenu() {
 }
 
 LRESULT Form提示帮助_关于本软件_Load(HWND form) {
-    g_form = form;
+    g_form.window = form;
     lifetime::WindowOpened();
     SetMenu(form, CreateFormMenu());
 
-    g_text1Brush = CreateSolidBrush(kText1BackColor);
-    g_text1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", texts::kIntroduction, kText1Style, 0, 0, 0,
+    g_form.text1Brush = CreateSolidBrush(kText1BackColor);
+    g_form.text1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", texts::kIntroduction, kText1Style, 0, 0, 0,
                               0, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TEXT1)),
                               GetModuleHandleW(nullptr), nullptr);
     // The user may paste in more than the edit control's default 32K.
-    SendMessageW(g_text1, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(g_form.text1, EM_SETLIMITTEXT, 0, 0);
 
     const UINT windowDpi = dpi::OfWindow(form);
     Sub布置Text1(windowDpi);
@@ -111,7 +117,7 @@ LRESULT Form提示帮助_关于本软件_Load(HWND form) {
 // Text1 is the first and only stop in the tab order, so it takes the focus
 // whenever the window does.
 LRESULT Form提示帮助_关于本软件_Activate() {
-    SetFocus(g_text1);
+    SetFocus(g_form.text1);
     return 0;
 }
 
@@ -124,14 +130,14 @@ LRESULT Form提示帮助_关于本软件_DpiChanged(HWND form, UINT windowDpi, c
 
 LRESULT Text1_CtlColor(HDC dc) {
     SetBkColor(dc, kText1BackColor);
-    return reinterpret_cast<LRESULT>(g_text1Brush);
+    return reinterpret_cast<LRESULT>(g_form.text1Brush);
 }
 
 // What Text1 holds now, read into a buffer with room for the terminator.
 void M1_Click(HWND form) {
-    const int length = GetWindowTextLengthW(g_text1);
+    const int length = GetWindowTextLengthW(g_form.text1);
     std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(g_text1, buffer.data(), length + 1);
+    const int copied = GetWindowTextW(g_form.text1, buffer.data(), length + 1);
     Sub复制介绍文字(AsDesktopWindow(form), std::wstring_view(buffer).substr(0, copied));
 }
 
@@ -140,7 +146,7 @@ void M2_Click(HWND form) { Sub加入交流群(AsDesktopWindow(form)); }
 LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
     // Both commands use the clipboard and open a message box: not in the
     // middle of a capture.
-    if (capture_send::IsRunning()) return 0;
+    if (capture_running::Now()) return 0;
     switch (id) {
     case IDM_INTRO_M1: M1_Click(form); break;
     case IDM_INTRO_M2: M2_Click(form); break;
@@ -150,18 +156,16 @@ LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
 }
 
 LRESULT Form提示帮助_关于本软件_Unload() {
-    g_form = nullptr;
+    g_form.window = nullptr;
     lifetime::WindowClosed();
     return 0;
 }
 
 // After the children are gone, so Text1 never draws with a deleted font.
 LRESULT Form提示帮助_关于本软件_FreeResources() {
-    DeleteObject(g_text1Font);
-    DeleteObject(g_text1Brush);
-    g_text1 = nullptr;
-    g_text1Font = nullptr;
-    g_text1Brush = nullptr;
+    DeleteObject(g_form.text1Font);
+    DeleteObject(g_form.text1Brush);
+    g_form = {};
     return 0;
 }
 
@@ -174,7 +178,7 @@ LRESULT CALLBACK Form提示帮助_关于本软件_Proc(HWND form, UINT message, 
         break;
     case WM_SETFOCUS: return Form提示帮助_关于本软件_Activate();
     case WM_CTLCOLOREDIT:
-        if (reinterpret_cast<HWND>(lParam) == g_text1)
+        if (reinterpret_cast<HWND>(lParam) == g_form.text1)
             return Text1_CtlColor(reinterpret_cast<HDC>(wParam));
         break;
     case WM_COMMAND:
@@ -208,9 +212,9 @@ bool RegisterFormClass() {
 }  // namespace
 
 void Open() {
-    if (g_form) {
-        ShowWindow(g_form, IsIconic(g_form) ? SW_RESTORE : SW_SHOW);
-        SetForegroundWindow(g_form);
+    if (g_form.window) {
+        ShowWindow(g_form.window, IsIconic(g_form.window) ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow(g_form.window);
         return;
     }
     if (!RegisterFormClass()) return;

@@ -4,6 +4,7 @@
 
 #include "main_window/main_window.h"
 #include "main_window/timed_wait.h"
+#include "program/capture_running.h"
 #include "resources/texts.h"
 
 namespace capture_send {
@@ -16,8 +17,6 @@ constexpr float kSendWait = 0.5f;
 constexpr int kForegroundTries = 3;     // spread over one step's wait
 constexpr float kRefrontWait = 0.05f;   // for a switch back mid-sequence
 
-bool g_capturing = false;
-
 // The one check after every wait of a run, and after every call that handles
 // events: 青禾's window may have been closed meanwhile, and from then on
 // nothing of the run may touch the clipboard, press a key or show a window.
@@ -29,13 +28,22 @@ bool g_capturing = false;
     return GoesOn();
 }
 
-// The chat the user chose: its window, the contact its title named then, and
-// which client's chat it was.
+// The chat the user chose: its window, and how it was judged when chosen:
+// which client's chat, named what, and from where.
 struct Chosen {
     desktop::Window window = 0;
-    std::wstring title;
-    chat_list::Client client = chat_list::Client::kNone;
+    chat_list::Judgement judged;
 };
+
+// None when nothing is selected, or the selection is no chat under that
+// name now.
+Chosen ChosenNow(const selector::Selector& selector) {
+    const chat_list::Entry* entry = selector::Selected(selector);
+    if (!entry) return {};
+    chat_list::Judgement judged = chat_list::Judge(entry->window);
+    if (!judged.chat || judged.name != entry->text) return {};
+    return {entry->window, std::move(judged)};
+}
 
 // Modifier down, key down, modifier up, key up: QQ sees the chord complete
 // before the key is released. A key alone goes down and up.
@@ -55,9 +63,10 @@ void SendChord(const chat_list::Chord& chord) {
 // window for later, and QQ's merged chat window renames itself to the
 // contact whose tab is active.
 bool StillShowsTheChosenChat(const Chosen& chat) {
-    return chat.client != chat_list::Client::kNone && desktop::WindowExists(chat.window) &&
-           chat_list::ChatClientOf(chat.window) == chat.client &&
-           desktop::WindowTitle(chat.window) == chat.title;
+    if (!chat.judged.chat || !desktop::WindowExists(chat.window)) return false;
+    const chat_list::Judgement now = chat_list::Judge(chat.window);
+    return now.chat && now.client == chat.judged.client && now.name == chat.judged.name &&
+           now.namedBy == chat.judged.namedBy;
 }
 
 // Keys go to the chat itself only: a dialog of the chat in front would take
@@ -69,14 +78,14 @@ bool InFront(const Chosen& chat) { return desktop::ForegroundWindow() == chat.wi
 // not answer within the step would take the keys only once it recovers, into
 // whatever it shows then: it gets none.
 bool BringChatToFront(const Chosen& chat) {
-    desktop::AskForAnswer(chat.window);
+    const std::uint32_t question = desktop::AskForAnswer(chat.window);
     desktop::Restore(chat.window);
     desktop::BringToForeground(chat.window);
     for (int slice = 1; slice <= kForegroundTries; ++slice) {
         if (!Waited(kStepWait / kForegroundTries)) return false;
         if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(chat.window);
     }
-    return desktop::HasAnswered(chat.window);
+    return desktop::HasAnswered(question);
 }
 
 // Right before each chord. Something may take the front during the waits (a
@@ -133,7 +142,7 @@ const wchar_t* WhyNoPicture(desktop::CaptureOutcome outcome) {
     }
 }
 
-void CaptureAndSend() {
+void CaptureAndSend(const selector::Selector& selector) {
     if (main_window::HideWhileCapturing()) {
         main_window::Hide();
         if (!Waited(kStepWait)) return;
@@ -155,12 +164,8 @@ void CaptureAndSend() {
     if (!GoesOn() || !Waited(TimeLeftOf(kStepWait, captureStarted))) return;
 
     // Read the selection only now: a pick made during the waits counts.
-    Chosen chat;
-    if (main_window::EntryCount() > 0) {
-        if (!Waited(kStepWait)) return;
-        const desktop::Window window = main_window::SelectedChatWindow();
-        chat = {window, main_window::SelectedChatTitle(), chat_list::ChatClientOf(window)};
-    }
+    if (!selector.entries.empty() && !Waited(kStepWait)) return;
+    const Chosen chat = ChosenNow(selector);
     if (chat.window == 0 || !StillShowsTheChosenChat(chat) || !BringChatToFront(chat) ||
         !ReadyForChord(chat)) {
         return ReportNoChat(picture);
@@ -170,7 +175,7 @@ void CaptureAndSend() {
     if (!Waited(kStepWait)) return;
 
     // From here on the picture is in the chat's input box.
-    for (const chat_list::Chord& chord : chat_list::SendChords(chat.client)) {
+    for (const chat_list::Chord& chord : chat_list::SendChords(chat.judged.client)) {
         if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
         SendChord(chord);
     }
@@ -180,13 +185,13 @@ void CaptureAndSend() {
 
 }  // namespace
 
-void Sub新版QQ聊天() {
-    if (g_capturing) return;
-    g_capturing = true;
-    CaptureAndSend();
-    g_capturing = false;
+// The capture-and-send click. The name is historical: its 新版 never meant
+// the newer QQ client, which the selector tells apart by its windows.
+void Sub新版QQ聊天(const selector::Selector& selector) {
+    if (capture_running::Now()) return;
+    capture_running::Set(true);
+    CaptureAndSend(selector);
+    capture_running::Set(false);
 }
-
-bool IsRunning() { return g_capturing; }
 
 }  // namespace capture_send

@@ -24,17 +24,61 @@ bool EqualsIgnoringAsciiCase(std::wstring_view s, std::wstring_view lowerWord) {
     return true;
 }
 
-// The file name of a path, after its last folder separator.
-std::wstring_view FileName(std::wstring_view path) {
+// Whether a path names that file, any case: its name after the last folder
+// separator.
+bool ImageIs(std::wstring_view path, std::wstring_view lowerFileName) {
     const size_t separator = path.find_last_of(L"\\/");
     if (separator != std::wstring_view::npos) path.remove_prefix(separator + 1);
-    return path;
+    return EqualsIgnoringAsciiCase(path, lowerFileName);
 }
 
-// What a walk has learnt of the processes so far: which are QQ.exe.
-struct ProcessAnswers {
-    std::vector<std::uint32_t> qq, others;
+// The classic client's windows that carry no contact's name: its floating
+// and menu windows, its news pop-ups, and its main window, titled "QQ".
+bool IsClassicChat(std::wstring_view title, bool) {
+    const std::wstring_view t = Trimmed(title);
+    return !t.empty() && !EqualsIgnoringAsciiCase(t.substr(0, 6), L"qq2014") &&
+           !EqualsIgnoringAsciiCase(t, L"txfloatingwnd") &&
+           !EqualsIgnoringAsciiCase(t, L"txmenuwindow") && title != L"QQ";
+}
+
+// The newer client keeps hidden windows ready for chats to come, and its
+// main window, titled "QQ", never names a contact.
+bool IsChromiumChat(std::wstring_view title, bool visible) {
+    return visible && !Trimmed(title).empty() && title != L"QQ";
+}
+
+constexpr wchar_t kChromiumClientImage[] = L"qq.exe";
+
+constexpr Chord kClassicSend[] = {{kVkLeftAlt, kVkS}, {kVkControl, kVkReturn}};
+constexpr Chord kChromiumSend[] = {{0, kVkReturn}};
+
+// A client: the class of its windows, the image file of the process they
+// must belong to (none: any process), which of them are chats, and the keys
+// that send.
+struct ClientRow {
+    Client client;
+    const wchar_t* windowClass;
+    const wchar_t* processImage;  // a file name in lower case
+    bool (*isChat)(std::wstring_view title, bool visible);
+    std::span<const Chord> sendChords;
 };
+
+constexpr ClientRow kClients[] = {
+    {Client::kClassic, kClassicWindowClass, nullptr, IsClassicChat, kClassicSend},
+    {Client::kChromium, kChromiumWindowClass, kChromiumClientImage, IsChromiumChat, kChromiumSend},
+};
+
+const ClientRow* RowOfClass(std::wstring_view className) {
+    for (const ClientRow& row : kClients) {
+        if (className == row.windowClass) return &row;
+    }
+    return nullptr;
+}
+
+Judgement Judged(const ClientRow& row, std::wstring title, bool visible) {
+    const bool chat = row.isChat(title, visible);
+    return {row.client, chat, std::move(title), NameSource::kTitle, visible};
+}
 
 bool Holds(const std::vector<std::uint32_t>& processes, std::uint32_t process) {
     for (const std::uint32_t known : processes) {
@@ -43,78 +87,41 @@ bool Holds(const std::vector<std::uint32_t>& processes, std::uint32_t process) {
     return false;
 }
 
-// Asks each process once in a walk, however many windows it has: a browser
-// may hold hundreds of windows of the newer client's class.
-bool OwnedByQQ(desktop::Window window, ProcessAnswers& answers) {
+// Whether the window's process runs that image file, each process asked once
+// in a walk. A window that is gone belongs to process 0, which is nobody's.
+bool OwnedBy(desktop::Window window, const wchar_t* image, ProcessAnswers& answers) {
     const std::uint32_t process = desktop::ProcessOf(window);
     if (process == 0 || Holds(answers.others, process)) return false;
     if (Holds(answers.qq, process)) return true;
-    const bool isQQ = IsQQImage(desktop::ProcessImage(process));
-    (isQQ ? answers.qq : answers.others).push_back(std::uint32_t{process});
-    return isQQ;
+    const bool owned = ImageIs(desktop::ProcessImage(process), image);
+    (owned ? answers.qq : answers.others).push_back(std::uint32_t{process});
+    return owned;
 }
-
-constexpr Chord kClassicSend[] = {{kVkLeftAlt, kVkS}, {kVkControl, kVkReturn}};
-constexpr Chord kChromiumSend[] = {{0, kVkReturn}};
 
 }  // namespace
 
-bool IsChatTitle(std::wstring_view title) {
-    const std::wstring_view t = Trimmed(title);
-    return !t.empty() && !EqualsIgnoringAsciiCase(t.substr(0, 6), L"qq2014") &&
-           !EqualsIgnoringAsciiCase(t, L"txfloatingwnd") &&
-           !EqualsIgnoringAsciiCase(t, L"txmenuwindow");
+Judgement Judge(desktop::Window window, ProcessAnswers& processes) {
+    const ClientRow* row = RowOfClass(desktop::ClassName(window));
+    if (!row || (row->processImage && !OwnedBy(window, row->processImage, processes))) return {};
+    return Judged(*row, desktop::WindowTitle(window), desktop::IsVisible(window));
 }
 
-Client ClientOfClass(std::wstring_view className) {
-    if (className == texts::kChatWindowClass) return Client::kClassic;
-    if (className == kChromiumWindowClass) return Client::kChromium;
-    return Client::kNone;
+Judgement Judge(desktop::Window window) {
+    ProcessAnswers processes;
+    return Judge(window, processes);
 }
 
-bool IsQQImage(std::wstring_view imagePath) {
-    return EqualsIgnoringAsciiCase(FileName(imagePath), kChromiumClientImage);
-}
-
-bool IsChat(Client client, std::wstring_view title, bool visible) {
-    switch (client) {
-        case Client::kClassic:
-            return IsChatTitle(title) && title != L"QQ";
-        case Client::kChromium:
-            return visible && !Trimmed(title).empty() && title != L"QQ";
-        case Client::kNone:
-            break;
-    }
-    return false;
-}
-
-Client ChatClient(std::wstring_view className, std::wstring_view processImage,
-                  std::wstring_view title, bool visible) {
-    const Client client = ClientOfClass(className);
-    if (client == Client::kChromium && !IsQQImage(processImage)) return Client::kNone;
-    return IsChat(client, title, visible) ? client : Client::kNone;
-}
-
-Client ChatClientOf(desktop::Window window) {
-    const std::wstring className = desktop::ClassName(window);
-    const Client client = ClientOfClass(className);
-    if (client == Client::kNone) return Client::kNone;
-    const std::wstring image = client == Client::kChromium
-                                   ? desktop::ProcessImage(desktop::ProcessOf(window))
-                                   : std::wstring();
-    return ChatClient(className, image, desktop::WindowTitle(window), desktop::IsVisible(window));
-}
+bool IsQQImage(std::wstring_view imagePath) { return ImageIs(imagePath, kChromiumClientImage); }
 
 std::span<const Chord> SendChords(Client client) {
-    switch (client) {
-        case Client::kClassic:
-            return kClassicSend;
-        case Client::kChromium:
-            return kChromiumSend;
-        case Client::kNone:
-            break;
+    for (const ClientRow& row : kClients) {
+        if (row.client == client) return row.sendChords;
     }
     return {};
+}
+
+int ChosenForTheUser(const std::vector<Entry>& entries) {
+    return entries.size() == 2 ? 0 : static_cast<int>(entries.size()) - 1;
 }
 
 Listing ListChatWindows() {
@@ -126,13 +133,11 @@ Listing ListChatWindows() {
     std::vector<Candidate> candidates;
     ProcessAnswers processes;
     for (const desktop::Window window : desktop::TopLevelWindows()) {
-        const Client client = ClientOfClass(desktop::ClassName(window));
-        if (client == Client::kNone) continue;
-        if (client == Client::kChromium && !OwnedByQQ(window, processes)) continue;
-        std::wstring title = desktop::WindowTitle(window);
-        const bool visible = desktop::IsVisible(window);
-        if (IsChat(client, title, visible)) found.push_back({title, window});
-        candidates.push_back({window, std::move(title), visible, client});
+        Judgement judged = Judge(window, processes);
+        if (judged.client == Client::kNone) continue;
+        if (judged.chat) found.push_back({judged.name, window});
+        // Named by its title, so the name is the title the look compares.
+        candidates.push_back({window, std::move(judged.name), judged.visible});
     }
 
     Listing listing;
@@ -143,12 +148,10 @@ Listing ListChatWindows() {
     listing.entries.push_back({texts::kPromptEntry, 0});
 
     const size_t n = listing.entries.size();
-    listing.selected = static_cast<int>(n - 1);
+    listing.selected = ChosenForTheUser(listing.entries);
     if (n == 1) {
         listing.message = texts::kNoChatWindowMessage;
-    } else if (n == 2) {
-        listing.selected = 0;
-    } else {
+    } else if (n > 2) {
         listing.message = texts::kSeveralChatWindowsMessage;
     }
     return listing;

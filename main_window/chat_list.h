@@ -1,4 +1,5 @@
-// The list of QQ chat windows that "刷新" puts into ComboQQ昵称.
+// The list of QQ chat windows that "刷新" puts into ComboQQ昵称, and the one
+// judgement of a window that both the list and the check before each key use.
 #pragma once
 
 #include <cstdint>
@@ -18,25 +19,54 @@ enum class Client : std::uint8_t {
     kChromium,  // QQ 9.9 and later: "Chrome_WidgetWin_1" windows of a QQ.exe process
 };
 
+inline constexpr wchar_t kClassicWindowClass[] = L"TXGuiFoundation";
 // The class of every Chromium browser and Electron app too: only the
 // process's image file tells QQ's windows from theirs.
 inline constexpr wchar_t kChromiumWindowClass[] = L"Chrome_WidgetWin_1";
-inline constexpr wchar_t kChromiumClientImage[] = L"qq.exe";  // any case
+
+// Where the name a chat is listed under comes from.
+enum class NameSource : std::uint8_t {
+    kTitle,  // the window's stored caption, as read
+};
+
+// What one window is, as far as the program cares.
+struct Judgement {
+    Client client = Client::kNone;  // whose kind of window; kNone for any other program's
+    bool chat = false;              // one of that client's chats
+    std::wstring name;              // the chat's name as listed, untrimmed
+    NameSource namedBy = NameSource::kTitle;
+    bool visible = false;
+    bool operator==(const Judgement&) const = default;
+};
+
+// What the walk learns of each process, so that it asks each one once
+// however many windows it has: a browser may hold hundreds of windows of the
+// newer client's class. Only the newer client asks, for QQ.exe.
+struct ProcessAnswers {
+    std::vector<std::uint32_t> qq, others;
+};
+
+// The window as it is now. A walk shares one ProcessAnswers over its windows;
+// a single check asks afresh.
+Judgement Judge(desktop::Window window, ProcessAnswers& processes);
+Judgement Judge(desktop::Window window);
+
+// Whether a process's image file, a full path, is QQ.exe.
+bool IsQQImage(std::wstring_view imagePath);
 
 struct Entry {
-    std::wstring text;       // the title as read, untrimmed
+    std::wstring text;       // the name as listed
     desktop::Window window;  // 0 for the prompt entry
     bool operator==(const Entry&) const = default;
 };
 
-// A window the walk judged by its title, listed or not, hidden or not, as it
-// was read then: a look at these tells whether the list is still true without
-// walking the whole desktop again.
+// A window the walk judged to be a client's, listed or not, hidden or not,
+// as it was read then: a look at these tells whether the list is still true
+// without walking the whole desktop again.
 struct Candidate {
     desktop::Window window;
     std::wstring title;
     bool visible;
-    Client client = Client::kClassic;  // whose kind of window it is
     bool operator==(const Candidate&) const = default;
 };
 
@@ -50,23 +80,9 @@ struct Listing {
 // Walks the desktop's QQ windows and decides what the selector shows.
 Listing ListChatWindows();
 
-// Whether a title of a "TXGuiFoundation" window names a chat.
-bool IsChatTitle(std::wstring_view title);
-
-// Whose kind of window a class is. kChromium only says the class may be the
-// newer client's: its windows also belong to a process of IsQQImage.
-Client ClientOfClass(std::wstring_view className);
-// Whether a process's image file, a full path, is QQ.exe.
-bool IsQQImage(std::wstring_view imagePath);
-// Whether a window of that client's kind, with this title and visibility, is
-// one of its chats. The newer client keeps hidden windows ready for chats to
-// come, and its main window, titled "QQ", never names a contact.
-bool IsChat(Client client, std::wstring_view title, bool visible);
-// All of it at once: which client's chat window this is, or kNone.
-Client ChatClient(std::wstring_view className, std::wstring_view processImage,
-                  std::wstring_view title, bool visible);
-// The same, for a window as it is now.
-Client ChatClientOf(desktop::Window window);
+// The entry chosen for the user: the only chat when there is just one,
+// otherwise the prompt entry, last.
+int ChosenForTheUser(const std::vector<Entry>& entries);
 
 // The keys that make each client paste, then send what is in its input box.
 inline constexpr std::uint8_t kVkControl = 0x11;

@@ -5,8 +5,6 @@
 // window; main_window_win32.cpp implements them, the unit tests fake them.
 #pragma once
 
-#include <string>
-
 #include "desktop/desktop.h"
 
 namespace main_window {
@@ -14,15 +12,13 @@ namespace main_window {
 // The window's class, by which a second start finds the running strip.
 inline constexpr wchar_t kClassName[] = L"Form截屏";
 
-// Creates and shows the window; false when Windows refuses.
-bool Open();
+// Creates and shows the window; false when Windows refuses. `closed` runs
+// once the window has gone.
+bool Open(void (*closed)());
 bool IsOpen();  // a capture under way stops once the window has closed
 
 desktop::Window Handle();
 bool HideWhileCapturing();              // the state of Check截屏时隐藏
-int EntryCount();                       // entries in ComboQQ昵称
-desktop::Window SelectedChatWindow();   // item data of the selection; 0 for none
-std::wstring SelectedChatTitle();       // text of the selection; empty for none
 void Hide();
 void ShowWithoutActivating();
 

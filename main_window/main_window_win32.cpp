@@ -1,21 +1,20 @@
-// Form截屏 on Win32: creates the window and its controls, turns their events
-// into calls of the logic, and draws what the logic decided.
+// Form截屏 on Win32: creates the window and its controls, hands their events
+// to the logic, and draws what the logic decided.
 #include <windows.h>
 
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "app/lifetime.h"
-#include "app/single_instance.h"
 #include "desktop/dpi_win32.h"
+#include "desktop/twips.h"
 #include "intro_window/intro_window.h"
 #include "main_window/capture_send.h"
-#include "main_window/chat_list.h"
 #include "main_window/layout.h"
-#include "main_window/live_list.h"
 #include "main_window/main_window.h"
 #include "main_window/placement.h"
+#include "main_window/selector.h"
+#include "program/capture_running.h"
+#include "program/lifetime.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
 
@@ -27,15 +26,9 @@ constexpr DWORD kExStyle = 0;
 constexpr int kVisibleListItems = 12;
 constexpr int kItemPadding = 60;  // twips above and below a list item's text, together
 
-// The selector follows the desktop. Window events come in bursts: one update
-// a little after the first of them. Where the system tells only of windows
-// created (Wine), the windows the last walk judged are looked at often enough
-// that any other change shows within a second, and no more often: each look
-// costs two reads of each of those windows.
+// The selector's timers, as it orders them.
 constexpr UINT_PTR kSettleTimer = 1;
-constexpr UINT kSettleMs = 50;
 constexpr UINT_PTR kLookTimer = 2;
-constexpr UINT kLookMs = 750;
 
 struct Form截屏 {
     HWND window = nullptr;
@@ -51,15 +44,12 @@ struct Form截屏 {
     UINT dpi = 96;
     placement::State placement;    // anchored to its corner, or where the user put it
     bool placeWhenRestored = false;  // the desktop changed while it was minimized
-    live_list::Shown shown;       // what ComboQQ昵称 holds; its selection as last read
-    live_list::Follower follower;
-    bool settling = false;        // the settle timer is set
-    bool windowCreated = false;   // since the last update
-    bool looking = false;         // the look timer is set
+    selector::Selector selector;  // what ComboQQ昵称 shows, and when that changes
+    void (*closed)() = nullptr;
 };
 Form截屏 g_form;
 
-int Px(int twips) { return dpi::Pixels(twips, g_form.dpi); }
+int Px(int twips) { return twips::ToPixels(twips, static_cast<int>(g_form.dpi)); }
 
 void MoveToBox(HWND control, const layout::Box& box, int height) {
     MoveWindow(control, Px(box.left), Px(box.top), Px(box.width), height, TRUE);
@@ -131,14 +121,8 @@ std::wstring ItemText(HWND combo, WPARAM index) {
     return text;
 }
 
-std::wstring SelectedText() {
-    const LRESULT index = SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0);
-    if (index < 0) return {};
-    return ItemText(g_form.ComboQQ昵称, index);
-}
-
 void Sub卖家QQ聊天窗口列表变色() {
-    const COLORREF colour = chat_list::SelectorColour(SelectedText());
+    const COLORREF colour = selector::Colour(g_form.selector);
     if (g_form.selectorBrush && colour == g_form.selectorColour) return;
     if (g_form.selectorBrush) DeleteObject(g_form.selectorBrush);
     g_form.selectorBrush = CreateSolidBrush(colour);
@@ -146,95 +130,62 @@ void Sub卖家QQ聊天窗口列表变色() {
     InvalidateRect(g_form.ComboQQ昵称, nullptr, TRUE);
 }
 
-void FillSelector(std::vector<chat_list::Entry> entries, int selected) {
+void FillSelector() {
     HWND combo = g_form.ComboQQ昵称;
     SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const chat_list::Entry& entry : entries) {
+    for (const chat_list::Entry& entry : g_form.selector.entries) {
         const LRESULT index =
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
         if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, index, static_cast<LPARAM>(entry.window));
     }
-    SendMessageW(combo, CB_SETCURSEL, selected, 0);
+    SendMessageW(combo, CB_SETCURSEL, g_form.selector.selected, 0);
     SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(combo, nullptr, TRUE);
-    g_form.shown.entries = std::move(entries);
-    g_form.shown.selected = selected;
 }
 
-const live_list::Shown& ShownNow() {
-    g_form.shown.selected =
-        static_cast<int>(SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0));
-    return g_form.shown;
+void SetOrKill(UINT_PTR timer, UINT ms, selector::TimerOrder order) {
+    if (order == selector::TimerOrder::kSet) SetTimer(g_form.window, timer, ms, nullptr);
+    if (order == selector::TimerOrder::kKill) KillTimer(g_form.window, timer);
 }
 
-// The look runs only while there is something to look at.
-void KeepLooking() {
-    const bool wanted = live_list::HasCandidates(g_form.follower);
-    if (wanted == g_form.looking) return;
-    g_form.looking = wanted;
-    if (wanted) {
-        SetTimer(g_form.window, kLookTimer, kLookMs, nullptr);
-    } else {
-        KillTimer(g_form.window, kLookTimer);
-    }
-}
+void OnWindowChange(desktop::WindowChange change);
 
-// Nothing changes under the user: not while the drop-down is open, nor while
-// a capture runs; the change waits for the update after.
-void FollowTheDesktop(bool windowCreated) {
-    const bool mayChange = !capture_send::IsRunning() &&
-                           !SendMessageW(g_form.ComboQQ昵称, CB_GETDROPPEDSTATE, 0, 0);
-    std::optional<live_list::Shown> next =
-        live_list::Update(g_form.follower, ShownNow(), windowCreated, mayChange);
-    if (next) {
-        FillSelector(std::move(next->entries), next->selected);
-        Sub卖家QQ聊天窗口列表变色();
-    }
-    KeepLooking();
-}
-
-void FollowSoon() {
-    if (g_form.settling || !g_form.window) return;
-    g_form.settling = SetTimer(g_form.window, kSettleTimer, kSettleMs, nullptr) != 0;
+// Does what the selector answered, in the order it gives.
+void Render(const selector::Answer& answer) {
+    if (answer.fill) FillSelector();
+    if (answer.watchWindows) desktop::WatchWindows(OnWindowChange);
+    SetOrKill(kSettleTimer, selector::kSettleMs, answer.settle);
+    SetOrKill(kLookTimer, selector::kLookMs, answer.look);
+    if (answer.focusCapture) SetFocus(g_form.Comman截屏);
+    if (answer.message) desktop::ShowMessage(Handle(), answer.message, texts::kApplicationTitle);
+    if (answer.recolour) Sub卖家QQ聊天窗口列表变色();
 }
 
 void OnWindowChange(desktop::WindowChange change) {
-    if (change == desktop::WindowChange::Created) g_form.windowCreated = true;
-    FollowSoon();
+    Render(selector::WindowChanged(g_form.selector, change));
 }
 
 void Form截屏_Timer(WPARAM id) {
-    if (id == kSettleTimer) {
-        KillTimer(g_form.window, kSettleTimer);
-        g_form.settling = false;
-        const bool created = g_form.windowCreated;
-        g_form.windowCreated = false;
-        FollowTheDesktop(created);
-    } else if (id == kLookTimer) {
-        FollowTheDesktop(false);
-    }
+    if (id == kSettleTimer) Render(selector::TimerFired(g_form.selector, selector::Timer::kSettle));
+    if (id == kLookTimer) Render(selector::TimerFired(g_form.selector, selector::Timer::kLook));
 }
 
-void Sub刷新并向列表框中添加QQ聊天窗口名() {
-    chat_list::Listing listing = chat_list::ListChatWindows();
-    const bool chosen = listing.entries[listing.selected].window != 0;
-    FillSelector(std::move(listing.entries), listing.selected);
-    // From now on the selector follows the desktop by itself.
-    if (!g_form.follower.following) desktop::WatchWindows(OnWindowChange);
-    live_list::Refreshed(g_form.follower, std::move(listing.candidates));
-    KeepLooking();
-
-    // The one chat window chosen for the user is as good as their own pick:
-    // "截屏并发送" is the next thing to press.
-    if (chosen) SetFocus(g_form.Comman截屏);
-    if (listing.message) desktop::ShowMessage(Handle(), listing.message, texts::kApplicationTitle);
-    Sub卖家QQ聊天窗口列表变色();
+int SelectionNow() {
+    return static_cast<int>(SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0));
 }
 
-void ComboQQ昵称_Click() {
-    Sub卖家QQ聊天窗口列表变色();
-    SetFocus(g_form.Comman截屏);
+void Sub刷新并向列表框中添加QQ聊天窗口名() { Render(selector::Refresh(g_form.selector)); }
+
+void ComboQQ昵称_Click() { Render(selector::Pick(g_form.selector, SelectionNow())); }
+
+void ComboQQ昵称_DropDown() { Render(selector::DropDownOpened(g_form.selector)); }
+
+void ComboQQ昵称_CloseUp() { Render(selector::DropDownClosed(g_form.selector, SelectionNow())); }
+
+void Comman截屏_Click() {
+    capture_send::Sub新版QQ聊天(g_form.selector);
+    Render(selector::CaptureEnded(g_form.selector));
 }
 
 // The selector draws itself in the colour that tells whether a chat is chosen.
@@ -260,20 +211,18 @@ void ComboQQ昵称_DrawItem(const DRAWITEMSTRUCT& item) {
 LRESULT Form截屏_Command(WPARAM wParam) {
     // A capture in progress handles events while it waits; of the commands,
     // only a pick in the selector counts then (it chooses whom to send to).
-    if (capture_send::IsRunning() && LOWORD(wParam) != IDC_COMBO_QQ) return 0;
+    if (capture_running::Now() && LOWORD(wParam) != IDC_COMBO_QQ) return 0;
     switch (LOWORD(wParam)) {
     case IDC_COMMAND_REFRESH:
         Sub刷新并向列表框中添加QQ聊天窗口名();
         break;
     case IDC_COMMAN_CAPTURE:
-        capture_send::Sub新版QQ聊天();
-        // What changed during the capture shows now.
-        if (g_form.follower.walkDue) FollowSoon();
+        Comman截屏_Click();
         break;
     case IDC_COMBO_QQ:
         if (HIWORD(wParam) == CBN_SELCHANGE) ComboQQ昵称_Click();
-        // After the pick the list closed with, if any.
-        if (HIWORD(wParam) == CBN_CLOSEUP && g_form.follower.walkDue) FollowSoon();
+        if (HIWORD(wParam) == CBN_DROPDOWN) ComboQQ昵称_DropDown();
+        if (HIWORD(wParam) == CBN_CLOSEUP) ComboQQ昵称_CloseUp();
         break;
     case IDM_MAIN_M1:
         desktop::ShowMessage(Handle(), texts::k致刷手Message, texts::kFreeSoftwareTitle);
@@ -365,8 +314,9 @@ void Form截屏_Destroy() {
     if (g_form.font) DeleteObject(g_form.font);
     if (g_form.checkBoxBrush) DeleteObject(g_form.checkBoxBrush);
     if (g_form.selectorBrush) DeleteObject(g_form.selectorBrush);
+    void (*closed)() = g_form.closed;
     g_form = {};
-    single_instance::Leave();
+    if (closed) closed();
     lifetime::WindowClosed();
 }
 
@@ -443,13 +393,14 @@ void Form截屏_Load() {
 
 }  // namespace
 
-bool Open() {
+bool Open(void (*closed)()) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!RegisterFormClass(instance)) return false;
 
     g_form.window = CreateWindowExW(kExStyle, kClassName, texts::kApplicationTitle, kStyle, 0, 0,
                                     0, 0, nullptr, CreateMenuBar(), instance, nullptr);
     if (!g_form.window) return false;
+    g_form.closed = closed;
     lifetime::WindowOpened();
     g_form.dpi = dpi::OfWindow(g_form.window);
     g_form.checkBoxBrush = CreateSolidBrush(layout::kCheckBoxBackground);
@@ -474,20 +425,6 @@ desktop::Window Handle() { return reinterpret_cast<desktop::Window>(g_form.windo
 bool HideWhileCapturing() {
     return SendMessageW(g_form.Check截屏时隐藏, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
-
-int EntryCount() {
-    const LRESULT count = SendMessageW(g_form.ComboQQ昵称, CB_GETCOUNT, 0, 0);
-    return count > 0 ? static_cast<int>(count) : 0;
-}
-
-desktop::Window SelectedChatWindow() {
-    const LRESULT index = SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0);
-    if (index < 0) return 0;
-    const LRESULT data = SendMessageW(g_form.ComboQQ昵称, CB_GETITEMDATA, index, 0);
-    return data == CB_ERR ? 0 : static_cast<desktop::Window>(data);
-}
-
-std::wstring SelectedChatTitle() { return SelectedText(); }
 
 void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 

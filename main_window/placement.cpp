@@ -1,19 +1,9 @@
 #include "main_window/placement.h"
 
+#include "desktop/twips.h"
+
 namespace placement {
 namespace {
-
-// Rounds to the nearest, halves away from zero, as MulDiv does. The whole
-// part and the remainder are scaled apart, so nothing needs 64 bits (on i686
-// a 64-bit division pulls in a library routine): exact while the result fits
-// and the remainder times the numerator does, which any DPI allows.
-int ScaleRounded(int value, int numerator, int denominator) {
-    const int whole = value / denominator;
-    const int rest = value % denominator * numerator;  // of value's sign, as whole is
-    const int half = denominator / 2;
-    return whole * numerator + (rest >= 0 ? (rest + half) / denominator
-                                          : (rest - half) / denominator);
-}
 
 desktop::Rect TaskbarRect() {
     return desktop::WindowRect(desktop::FirstWindowOfClass(L"Shell_TrayWnd"));
@@ -42,19 +32,16 @@ Point PulledInto(desktop::Rect window, desktop::Rect area) {
 
 }  // namespace
 
-int TwipsToPixels(int twips, int dpi) { return ScaleRounded(twips, dpi, 1440); }
-int PixelsToTwips(int pixels, int dpi) { return ScaleRounded(pixels, 1440, dpi); }
-
 int Fun获取状态栏高度(int dpi) {
     const desktop::Rect taskbar = TaskbarRect();
     // 15 twips to a 96-DPI pixel, whatever the scale; rounded only once.
-    return ScaleRounded((taskbar.bottom - taskbar.top) * 15, 96, dpi);
+    return twips::Scaled((taskbar.bottom - taskbar.top) * 15, 96, dpi);
 }
 
 Point StartPosition(desktop::Size window, int dpi) {
     const desktop::Size screen = desktop::ScreenSize();
     // Worked in pixels, the right edge stays exact at every scale.
-    const int aboveTaskbar = TwipsToPixels(Fun获取状态栏高度(dpi) + kGapAboveTaskbar, dpi);
+    const int aboveTaskbar = twips::ToPixels(Fun获取状态栏高度(dpi) + kGapAboveTaskbar, dpi);
     const Point formula{screen.width - window.width,
                         screen.height - window.height - aboveTaskbar};
     if (formula.y >= 0 && DockedAtBottom(TaskbarRect(), screen)) return formula;

@@ -8,10 +8,6 @@
 
 namespace placement {
 
-// The user interface is laid out in twips, 1440 to the inch.
-int TwipsToPixels(int twips, int dpi);
-int PixelsToTwips(int pixels, int dpi);
-
 // The taskbar's height in twips, from its height in 96-DPI pixels at the
 // fixed 15 twips a pixel; 0 when there is no taskbar.
 int Fun获取状态栏高度(int dpi);

@@ -16,7 +16,6 @@ inline constexpr wchar_t kMenu使用帮助[] = L"使用帮助";
 inline constexpr wchar_t kMenu完整版功能介绍[] = L"完整版功能介绍";
 
 // Chat window list.
-inline constexpr wchar_t kChatWindowClass[] = L"TXGuiFoundation";
 inline constexpr wchar_t kPromptEntry[] = L"请选择卖家的QQ聊天窗口";
 inline constexpr wchar_t kNoChatWindowMessage[] =
     L"请打开卖家QQ聊天窗口，\r\n"

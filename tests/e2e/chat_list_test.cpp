@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "main_window/chat_list.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
 
@@ -36,7 +37,7 @@ struct Case {
 
 void Build(e2e::FakeQQ& qq, const std::vector<Win>& windows) {
     for (const Win& w : windows)
-        qq.Window(w.name, w.className ? w.className : texts::kChatWindowClass, w.title, w.flags);
+        qq.Window(w.name, w.className ? w.className : chat_list::kClassicWindowClass, w.title, w.flags);
     qq.Start();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "program/capture_running.h"
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
 #include "tests/unit/fake_main_window.h"
@@ -23,16 +24,21 @@ protected:
     void SetUp() override {
         fake::Reset();
         fake::Form() = {};
+        selector = {};
         fake::AddWindow(L"Shell_TrayWnd", L"");
         chat = fake::AddWindow(L"TXGuiFoundation", L"卖家小王");
         fake::State().foreground = fake::kMainWindow;
     }
 
-    // The selector after a refresh that found the chat window.
+    // The selector after a refresh that found the chat window and chose it.
     void ChooseChat() {
-        fake::Form().entries = {{L"卖家小王", chat}, {texts::kPromptEntry, 0}};
-        fake::Form().selected = 0;
+        selector::Refresh(selector);
+        ASSERT_EQ(selector.entries,
+                  (std::vector<chat_list::Entry>{{L"卖家小王", chat}, {texts::kPromptEntry, 0}}));
+        ASSERT_EQ(selector.selected, 0);
     }
+
+    void Click() { capture_send::Sub新版QQ聊天(selector); }
 
     const Log& log() { return fake::State().log; }
 
@@ -54,6 +60,7 @@ protected:
     }
 
     desktop::Window chat = 0;
+    selector::Selector selector;
 };
 
 // Asked whether it answers, restored, brought to the front, with three tries
@@ -73,7 +80,7 @@ TEST_F(CaptureSendTest, SendsTheScreenshotToTheChosenChat) {
     ChooseChat();
     const double start = fake::State().clock;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
                              BringToFront(chat),
@@ -89,7 +96,7 @@ TEST_F(CaptureSendTest, HidesTheWindowFirstWhenAsked) {
     ChooseChat();
     fake::Form().hideWhileCapturing = true;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(Log(log().begin(), log().begin() + 3), (Log{L"hide", L"wait 0.30", L"capture screen"}));
     EXPECT_EQ(log().back(), L"show");
@@ -101,14 +108,14 @@ TEST_F(CaptureSendTest, RestoresAMinimizedChat) {
     ChooseChat();
     fake::Find(chat)->minimized = true;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_FALSE(fake::Find(chat)->minimized);
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 }
 
 TEST_F(CaptureSendTest, BeforeAnyRefreshOnlyTakesTheScreenshot) {
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(log(), (Log{L"capture screen", L"events", L"wait 0.30", L"show", L"message"}));
     ExpectNoChatMessage();
@@ -117,9 +124,9 @@ TEST_F(CaptureSendTest, BeforeAnyRefreshOnlyTakesTheScreenshot) {
 
 TEST_F(CaptureSendTest, WithThePromptChosenWaitsThenReports) {
     ChooseChat();
-    fake::Form().selected = 1;
+    selector::Pick(selector, 1);
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(log(), (Log{L"capture screen", L"events", L"wait 0.30", L"wait 0.30", L"show",
                           L"message"}));
@@ -152,7 +159,7 @@ TEST_P(ChosenChatChanges, NoKeyGoesToAnyoneElse) {
     fake::State().onEvents = changeOnce;
     if (c.keysBefore == 0) changeOnce();
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), c.keysSent);
     EXPECT_EQ(KeysElsewhere(), 0);
@@ -192,7 +199,7 @@ TEST_F(CaptureSendTest, AHungChatGetsNoKeysAndTheHiddenWindowComesBack) {
     fake::Form().hideWhileCapturing = true;
     fake::Find(chat)->answers = false;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_TRUE(fake::State().keysReceived.empty());
     ExpectNoChatMessage();
@@ -203,7 +210,7 @@ TEST_F(CaptureSendTest, RetriesARefusedForegroundWithinTheStep) {
     ChooseChat();
     fake::State().foregroundRefusals = 2;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     const std::wstring front = L"front " + std::to_wstring(chat);
     EXPECT_EQ(std::count(log().begin(), log().end(), front), 3);
@@ -215,7 +222,7 @@ TEST_F(CaptureSendTest, NeverTypesIntoAnotherWindow) {
     ChooseChat();
     fake::State().foregroundRefusals = -1;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_TRUE(fake::State().keysReceived.empty());
     ExpectNoChatMessage();
@@ -231,7 +238,7 @@ TEST_F(CaptureSendTest, TakesTheFrontBackWhenAClickTookItAfterThePaste) {
         }
     };
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_EQ(KeysElsewhere(), 0);
@@ -247,7 +254,7 @@ TEST_F(CaptureSendTest, StopsWhenTheChatCannotGetTheFrontBackAfterThePaste) {
         }
     };
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), 4u) << "only the paste";
     EXPECT_EQ(KeysElsewhere(), 0);
@@ -259,7 +266,7 @@ TEST_F(CaptureSendTest, TheCaptureTimeComesOutOfTheStepsWait) {
     fake::State().captureSeconds = 0.1;
     const double start = fake::State().clock;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(Log(log().begin(), log().begin() + 3), (Log{L"capture screen", L"events", L"wait 0.20"}));
     EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01);
@@ -290,7 +297,7 @@ TEST_P(ClipboardAtThePaste, OnlyTheFreshPictureIsPasted) {
     };
     const double start = fake::State().clock;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), c.keysSent);
     EXPECT_EQ(KeysElsewhere(), 0);
@@ -320,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CaptureSendTest, WithNoChatAndNoPictureTheMessageSaysNothingWasCaptured) {
     fake::State().clipboardHeldUntil = fake::State().clock + 5;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     ExpectMessage(texts::kScreenshotNotOnClipboardMessage);
 }
@@ -330,20 +337,20 @@ TEST_F(CaptureSendTest, AClickDuringARunIsIgnored) {
     int nestedClicks = 0;
     bool runningInside = false;
     fake::State().onEvents = [&] {
-        runningInside = capture_send::IsRunning();
-        if (nestedClicks++ == 0) capture_send::Sub新版QQ聊天();
+        runningInside = capture_running::Now();
+        if (nestedClicks++ == 0) Click();
     };
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_TRUE(runningInside);
-    EXPECT_FALSE(capture_send::IsRunning());
+    EXPECT_FALSE(capture_running::Now());
     EXPECT_EQ(std::count(log().begin(), log().end(), L"capture screen"), 1);
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 
     // and the next click, after the run, works again
     fake::State().keysReceived.clear();
-    capture_send::Sub新版QQ聊天();
+    Click();
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 }
 
@@ -365,7 +372,7 @@ TEST_F(CaptureSendTest, ClosingTheWindowDuringTheWaitsCallsTheSendingOff) {
                 fake::Form().open = false;
             };
 
-            capture_send::Sub新版QQ聊天();
+            Click();
 
             EXPECT_EQ(fake::State().keysReceived.size(), keysWhenClosed);
             EXPECT_TRUE(fake::State().messages.empty()) << "nothing pops up after the window closed";
@@ -376,14 +383,14 @@ TEST_F(CaptureSendTest, ClosingTheWindowDuringTheWaitsCallsTheSendingOff) {
 // Picked only as the last wait before the chat is read ends: the selection
 // counts as it stands after every wait, not as it stood at the click.
 TEST_F(CaptureSendTest, APickDuringTheWaitsCounts) {
-    fake::Form().entries = {{L"卖家小王", chat}, {texts::kPromptEntry, 0}};
-    fake::Form().selected = 1;
+    ChooseChat();
+    selector::Pick(selector, 1);
     const double start = fake::State().clock;
     fake::State().onEvents = [&] {
-        if (fake::State().clock - start >= 0.6) fake::Form().selected = 0;
+        if (fake::State().clock - start >= 0.6) selector::Pick(selector, 0);
     };
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_TRUE(fake::State().messages.empty());
@@ -399,7 +406,7 @@ TEST_F(CaptureSendTest, ALongCaptureLeavesTheClipboardItsOwnStep) {
     const double start = fake::State().clock;
     fake::State().clipboardHeldUntil = start + 0.6;  // its owner answers a little later
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_TRUE(fake::State().messages.empty());
@@ -430,7 +437,7 @@ TEST_P(NoPictureOnTheClipboard, SaysWhyAndSendsNothing) {
     const std::uint32_t sequence = fake::State().clipboardSequence;
     c.fault();
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_TRUE(fake::State().keysReceived.empty());
     ExpectMessage(c.message);
@@ -463,7 +470,7 @@ TEST_F(CaptureSendTest, AFrontThatReadsAsNoneForAMomentIsWaitedOut) {
     ChooseChat();
     fake::State().foregroundNoneReads = 4;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_EQ(KeysElsewhere(), 0);
@@ -492,7 +499,7 @@ TEST_F(CaptureSendTest, AfterTheWindowClosesNoStepHasAnyEffect) {
                 sequenceWhenClosed = fake::State().clipboardSequence;
             };
 
-            capture_send::Sub新版QQ聊天();
+            Click();
 
             if (moments < closeAt) break;  // the run ended before this moment
             SCOPED_TRACE(testing::Message() << "hide " << hide << ", closed at moment " << closeAt);
@@ -504,7 +511,7 @@ TEST_F(CaptureSendTest, AfterTheWindowClosesNoStepHasAnyEffect) {
             EXPECT_EQ(fake::State().clipboardSequence, sequenceWhenClosed);
             EXPECT_EQ(fake::State().clipboardOpenedWithoutOwner, 0);
             EXPECT_TRUE(fake::State().messages.empty());
-            EXPECT_FALSE(capture_send::IsRunning());
+            EXPECT_FALSE(capture_running::Now());
         }
     }
 }
@@ -523,8 +530,10 @@ protected:
                                        {kBrowser, L"C:\\Chrome\\chrome.exe"}};
         fake::AddWindowOf(kQQ, L"Chrome_WidgetWin_1", L"QQ");
         newer = fake::AddWindowOf(kQQ, L"Chrome_WidgetWin_1", L"卖家小李");
-        fake::Form().entries = {{L"卖家小李", newer}, {L"卖家小王", chat}, {texts::kPromptEntry, 0}};
-        fake::Form().selected = 0;
+        selector::Refresh(selector);
+        EXPECT_EQ(selector.entries, (std::vector<chat_list::Entry>{
+                                        {L"卖家小李", newer}, {L"卖家小王", chat}, {texts::kPromptEntry, 0}}));
+        selector::Pick(selector, 0);
     }
     int KeysElsewhereThanNewer() {
         int count = 0;
@@ -537,7 +546,7 @@ protected:
 TEST_F(CaptureSendToTheNewerClient, PastesThenPressesEnterAlone) {
     const double start = fake::State().clock;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
                              BringToFront(newer),
@@ -549,9 +558,9 @@ TEST_F(CaptureSendToTheNewerClient, PastesThenPressesEnterAlone) {
 }
 
 TEST_F(CaptureSendToTheNewerClient, TheClassicKeysStayBesideIt) {
-    fake::Form().selected = 1;
+    selector::Pick(selector, 1);
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
                              BringToFront(chat),
@@ -562,7 +571,7 @@ TEST_F(CaptureSendToTheNewerClient, TheClassicKeysStayBesideIt) {
 TEST_F(CaptureSendToTheNewerClient, RestoresItWhenMinimized) {
     fake::Find(newer)->minimized = true;
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_FALSE(fake::Find(newer)->minimized);
     EXPECT_EQ(fake::State().keysReceived.size(), 6u);
@@ -585,7 +594,7 @@ TEST_P(NewerChatChanges, NoKeyGoesToAnyoneElse) {
     fake::State().onEvents = changeOnce;
     if (c.keysBefore == 0) changeOnce();
 
-    capture_send::Sub新版QQ聊天();
+    Click();
 
     EXPECT_EQ(fake::State().keysReceived.size(), c.keysSent);
     EXPECT_EQ(KeysElsewhereThanNewer(), 0);

@@ -145,7 +145,16 @@ class WhoseChat : public testing::TestWithParam<Judged> {};
 
 TEST_P(WhoseChat, IsDecidedByClassProcessTitleAndVisibility) {
     const Judged& c = GetParam();
-    EXPECT_EQ(chat_list::ChatClient(c.className, c.image, c.title, c.visible), c.client);
+    fake::Reset();
+    fake::State().processImages[40] = c.image;
+    const desktop::Window window = fake::AddWindowOf(40, c.className, c.title);
+    fake::Find(window)->visible = c.visible;
+
+    const chat_list::Judgement judged = chat_list::Judge(window);
+    EXPECT_EQ(judged.chat ? judged.client : Client::kNone, c.client);
+    if (judged.chat) {
+        EXPECT_EQ(judged.name, c.title) << "listed under its title, as it is";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,12 +235,9 @@ TEST_F(BothClients, OneWalkListsBothInReverseZOrder) {
     // What a later look needs: every window judged by its title, hidden ones
     // included, topmost first; never the browser's.
     const std::vector<chat_list::Candidate> candidates = {
-        {newerA, L"卖家甲", true, Client::kChromium},
-        {classicB, L"卖家乙", true, Client::kClassic},
-        {newerMain, L"QQ", true, Client::kChromium},
-        {pool, L"卖家丙", false, Client::kChromium},
-        {newerGroup, L"某某群 (50)", true, Client::kChromium},
-        {classicHidden, L"卖家丁", false, Client::kClassic}};
+        {newerA, L"卖家甲", true},          {classicB, L"卖家乙", true},
+        {newerMain, L"QQ", true},           {pool, L"卖家丙", false},
+        {newerGroup, L"某某群 (50)", true}, {classicHidden, L"卖家丁", false}};
     EXPECT_EQ(listing.candidates, candidates);
     (void)browserTab;
 }
@@ -311,5 +317,51 @@ TEST_F(BothClients, WindowsReorderedDuringTheWalkAreListedOnceEach) {
     EXPECT_EQ(listing.entries,
               (std::vector<chat_list::Entry>{{L"丙", c}, {L"乙", b}, {L"甲", a}, {kPrompt, 0}}));
 }
+
+// Only a process whose image file is QQ.exe makes a window of the newer
+// client's class QQ's; one the system cannot tell about is not, in the walk
+// and in the check before each key alike.
+struct Process {
+    const char* name;
+    std::uint32_t process;  // the window's, as the system reports it
+    const wchar_t* image;   // that process's image file; none: it cannot be opened
+    bool qq;
+};
+
+void PrintTo(const Process& c, std::ostream* os) { *os << c.name; }
+
+class WhoseProcess : public testing::TestWithParam<Process> {};
+
+TEST_P(WhoseProcess, DecidesWhetherItIsQQ) {
+    const Process& c = GetParam();
+    fake::Reset();
+    // Process 0 is nobody's: were it asked, it would answer QQ.
+    fake::State().processImages[0] = kQQImage;
+    if (c.image) fake::State().processImages[c.process] = c.image;
+    const auto window = fake::AddWindowOf(c.process, kChromium, L"卖家甲");
+
+    const chat_list::Judgement judged = chat_list::Judge(window);
+    EXPECT_EQ(judged.client, c.qq ? Client::kChromium : Client::kNone);
+    EXPECT_EQ(judged.chat, c.qq);
+    const auto listing = chat_list::ListChatWindows();
+    EXPECT_EQ(listing.entries.size(), c.qq ? 2u : 1u) << "the walk judges otherwise";
+    EXPECT_EQ(listing.candidates.size(), c.qq ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Processes, WhoseProcess,
+    testing::Values(
+        Process{"QQ", 40, kQQImage, true},
+        Process{"CannotBeOpened", 40, nullptr, false},
+        Process{"SystemCannotTell", 40, L"", false},
+        Process{"WindowGoneReadsAsProcessZero", 0, nullptr, false},
+        Process{"OddCase", 40, L"C:\\x\\qQ.ExE", true},
+        Process{"NameOnly", 40, L"QQ.exe", true},
+        Process{"DevicePath", 40, L"\\Device\\HarddiskVolume3\\QQNT\\QQ.exe", true},
+        Process{"FoldersNamedQQExe", 40, L"C:\\QQ.exe\\QQ.exe\\electron.exe", false},
+        Process{"PathEndsInAFolder", 40, L"C:\\Tencent\\QQ.exe\\", false},
+        Process{"TrailingSpace", 40, L"C:\\x\\QQ.exe ", false},
+        Process{"StreamOfQQExe", 40, L"C:\\x\\QQ.exe:zone", false}),
+    [](const testing::TestParamInfo<Process>& p) { return p.param.name; });
 
 }  // namespace

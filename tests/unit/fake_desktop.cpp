@@ -117,16 +117,18 @@ std::vector<Window> TopLevelWindows() {
 Size ScreenSize() { return g_desktop.screen; }
 Rect WorkArea() { return g_desktop.workArea; }
 
-void AskForAnswer(Window window) {
+std::uint32_t AskForAnswer(Window window) {
     fake::Log(L"ask " + std::to_wstring(window));
-    g_desktop.asked = window;
-    g_desktop.waitsSinceAsked = 0;
+    g_desktop.asked.push_back({window, g_desktop.waits});
+    return static_cast<std::uint32_t>(g_desktop.asked.size());
 }
 
-bool HasAnswered(Window window) {
+bool HasAnswered(std::uint32_t ticket) {
+    if (ticket == 0 || ticket > g_desktop.asked.size()) return false;
+    const auto& [window, waitsBefore] = g_desktop.asked[ticket - 1];
     const fake::Window* w = fake::Find(window);
     // Its answer arrives once the program has handled events after asking.
-    return w && w->answers && g_desktop.asked == window && g_desktop.waitsSinceAsked > 0;
+    return w && w->answers && g_desktop.waits > waitsBefore;
 }
 
 void KeepOnTop(Window window) { fake::Log(L"on top " + std::to_wstring(window)); }
@@ -262,7 +264,6 @@ void WaitForEvents(double maxSeconds) {
     // A quiet wait wakes just after its time, as a timer does.
     fake::Log(L"wait " + fake::Number(maxSeconds));
     ++g_desktop.waits;
-    ++g_desktop.waitsSinceAsked;
     g_desktop.clock += std::max(0.0, maxSeconds) + 0.001;
     fake::RunUserActions();
 }

@@ -48,8 +48,9 @@ struct Desktop {
     bool clipboardRefusesData = false;  // SetClipboardData fails, after the emptying
     int clipboardOpenedWithoutOwner = 0;
 
-    desktop::Window asked = 0;    // the window last asked for an answer
-    int waitsSinceAsked = 0;
+    // Each question asked, by its ticket less one: the window, and the
+    // waits before it.
+    std::vector<std::pair<desktop::Window, int>> asked;
 
     double clock = 5000.0;
     int waits = 0;                // calls of WaitForEvents

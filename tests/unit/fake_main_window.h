@@ -1,16 +1,12 @@
 // The main window as the capture sequence sees it, scripted by the tests.
 #pragma once
 
-#include <vector>
-
-#include "main_window/chat_list.h"
+#include "desktop/desktop.h"
 
 namespace fake {
 
 struct MainWindow {
     bool hideWhileCapturing = false;
-    std::vector<chat_list::Entry> entries;
-    int selected = -1;
     bool visible = true;
     bool open = true;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/twips.h"
 #include "tests/unit/fake_desktop.h"
 
 namespace {
@@ -24,11 +25,12 @@ TEST_F(PlacementTest, TwipsAtEveryScale) {
                           Case{192, 2955, 394}, Case{96, 810, 54}, Case{144, 810, 81},
                           Case{120, 45, 4}, Case{96, -100, -7}, Case{144, 25, 3},
                           Case{144, -25, -3}, Case{144, 30000000, 3000000}}) {
-        EXPECT_EQ(placement::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.dpi << " dpi";
+        EXPECT_EQ(twips::ToPixels(c.twips, c.dpi), c.pixels) << c.dpi << " dpi";
     }
-    EXPECT_EQ(placement::PixelsToTwips(1280, 96), 19200);
-    EXPECT_EQ(placement::PixelsToTwips(1920, 144), 19200);
-    EXPECT_EQ(placement::PixelsToTwips(-3000000, 144), -30000000) << "beyond 32 bits times 1440";
+    // Pixels back to twips, as the taskbar's height is scaled.
+    EXPECT_EQ(twips::Scaled(1280, 1440, 96), 19200);
+    EXPECT_EQ(twips::Scaled(1920, 1440, 144), 19200);
+    EXPECT_EQ(twips::Scaled(-3000000, 1440, 144), -30000000) << "beyond 32 bits times 1440";
 }
 
 TEST_F(PlacementTest, TaskbarHeightIsFifteenTwipsA96DpiPixel) {

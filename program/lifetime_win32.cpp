@@ -1,4 +1,4 @@
-#include "app/lifetime.h"
+#include "program/lifetime.h"
 
 #include <windows.h>
 

@@ -1,0 +1,175 @@
+#include "main_window/selector.h"
+
+#include "program/capture_running.h"
+
+namespace selector {
+namespace {
+
+bool IsChat(const Selector& selector, int index) {
+    return index >= 0 && index < static_cast<int>(selector.entries.size()) &&
+           selector.entries[index].window != 0;
+}
+
+int IndexOf(const std::vector<chat_list::Entry>& entries, const chat_list::Entry& entry) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == entry) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The desktop now lists `fresh`: the chosen chat stays chosen wherever it
+// moves while its window has the title it was chosen under; gone or renamed,
+// the prompt entry is selected and the choice counts as dropped; with nothing
+// chosen and no choice dropped, a single chat is chosen, as "刷新" chooses it.
+void ShowNext(Selector& selector, std::vector<chat_list::Entry> fresh) {
+    int next = static_cast<int>(fresh.size()) - 1;  // the prompt entry
+    if (IsChat(selector, selector.selected)) {
+        // The same window under the same title, or no choice at all: never
+        // another chat in its place.
+        const int kept = IndexOf(fresh, selector.entries[selector.selected]);
+        if (kept >= 0) {
+            next = kept;
+        } else {
+            selector.choiceDropped = true;
+        }
+    } else if (!selector.choiceDropped) {
+        next = chat_list::ChosenForTheUser(fresh);
+    }
+    selector.entries = std::move(fresh);
+    selector.selected = next;
+}
+
+// The look runs only while there is something to look at.
+void KeepLooking(Selector& selector, Answer& answer) {
+    const bool wanted = selector.following && !selector.candidates.empty();
+    if (wanted == selector.looking) return;
+    selector.looking = wanted;
+    answer.look = wanted ? TimerOrder::kSet : TimerOrder::kKill;
+}
+
+void FollowSoon(Selector& selector, Answer& answer) {
+    if (selector.settling) return;
+    selector.settling = true;
+    answer.settle = TimerOrder::kSet;
+}
+
+// One update, when a window was created or it is time to look. While the
+// list may not change, the change is only noted, for the next update that may.
+Answer Follow(Selector& selector, bool windowCreated) {
+    Answer answer;
+    if (selector.following) {
+        if (windowCreated || (!selector.walkDue && CandidatesChanged(selector.candidates))) {
+            selector.walkDue = true;
+        }
+        const bool mayChange = !selector.droppedDown && !capture_running::Now();
+        if (selector.walkDue && mayChange) {
+            selector.walkDue = false;
+            chat_list::Listing listing = chat_list::ListChatWindows();
+            selector.candidates = std::move(listing.candidates);
+            // Unchanged entries keep their selection: nothing moved under the user.
+            if (listing.entries != selector.entries) {
+                ShowNext(selector, std::move(listing.entries));
+                answer.fill = answer.recolour = true;
+            }
+        }
+    }
+    KeepLooking(selector, answer);
+    return answer;
+}
+
+}  // namespace
+
+Answer Refresh(Selector& selector) {
+    chat_list::Listing listing = chat_list::ListChatWindows();
+    Answer answer;
+    answer.fill = true;
+    // From now on the selector follows the desktop by itself.
+    answer.watchWindows = !selector.following;
+    selector.entries = std::move(listing.entries);
+    selector.selected = listing.selected;
+    selector.following = true;
+    selector.choiceDropped = false;
+    selector.walkDue = false;
+    selector.candidates = std::move(listing.candidates);
+    KeepLooking(selector, answer);
+    // The one chat window chosen for the user is as good as their own pick:
+    // "截屏并发送" is the next thing to press.
+    answer.focusCapture = IsChat(selector, selector.selected);
+    answer.message = listing.message;
+    answer.recolour = true;
+    return answer;
+}
+
+Answer Pick(Selector& selector, int index) {
+    selector.selected = index;
+    Answer answer;
+    answer.focusCapture = true;
+    answer.recolour = true;
+    return answer;
+}
+
+Answer DropDownOpened(Selector& selector) {
+    selector.droppedDown = true;
+    return {};
+}
+
+// After the pick the list closed with, if any.
+Answer DropDownClosed(Selector& selector, int index) {
+    selector.droppedDown = false;
+    selector.selected = index;
+    Answer answer;
+    if (selector.walkDue) FollowSoon(selector, answer);
+    return answer;
+}
+
+// What changed during the capture shows now.
+Answer CaptureEnded(Selector& selector) {
+    Answer answer;
+    if (selector.walkDue) FollowSoon(selector, answer);
+    return answer;
+}
+
+Answer WindowChanged(Selector& selector, desktop::WindowChange change) {
+    if (change == desktop::WindowChange::Created) selector.windowCreated = true;
+    Answer answer;
+    FollowSoon(selector, answer);
+    return answer;
+}
+
+Answer TimerFired(Selector& selector, Timer timer) {
+    if (timer == Timer::kLook) return Follow(selector, false);
+    selector.settling = false;
+    const bool created = selector.windowCreated;
+    selector.windowCreated = false;
+    Answer answer = Follow(selector, created);
+    answer.settle = TimerOrder::kKill;
+    return answer;
+}
+
+const chat_list::Entry* Selected(const Selector& selector) {
+    if (selector.selected < 0 || selector.selected >= static_cast<int>(selector.entries.size())) {
+        return nullptr;
+    }
+    return &selector.entries[selector.selected];
+}
+
+std::uint32_t Colour(const Selector& selector) {
+    const chat_list::Entry* selected = Selected(selector);
+    return chat_list::SelectorColour(selected ? std::wstring_view(selected->text) : L"");
+}
+
+bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates) {
+    // Two reads a window: this runs often, and each read of another
+    // program's window is a round trip to the window server.
+    for (const chat_list::Candidate& c : candidates) {
+        const desktop::Presence presence = desktop::WindowPresence(c.window);
+        if (presence == desktop::Presence::Gone ||
+            (presence == desktop::Presence::Shown) != c.visible ||
+            desktop::WindowTitle(c.window) != c.title) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace selector

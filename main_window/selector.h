@@ -1,0 +1,76 @@
+// ComboQQ昵称, the chat window selector, as the program decides it: what it
+// lists, what is chosen, and when the list changes. The window hands each
+// event of the selector in and does what the answer says; nothing of the
+// list lives only in the control.
+//
+// After the first "刷新" the selector follows the desktop: chat windows that
+// open, close, show, hide or change their title appear in it, leave it or are
+// renamed in it without a click, and the user's choice stays theirs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "desktop/desktop.h"
+#include "main_window/chat_list.h"
+
+namespace selector {
+
+// The timers the window runs for the selector. Window events come in bursts:
+// one update a little after the first of them. Where the system tells only of
+// windows created (Wine), the windows the last walk judged are looked at often
+// enough that any other change shows within a second, and no more often: each
+// look costs two reads of each of those windows.
+enum class Timer : std::uint8_t { kSettle, kLook };
+inline constexpr unsigned kSettleMs = 50;
+inline constexpr unsigned kLookMs = 750;
+
+struct Selector {
+    std::vector<chat_list::Entry> entries;  // as shown, the prompt entry last
+    int selected = -1;                      // index into entries; none otherwise
+    bool following = false;                 // from the first "刷新" on
+    bool choiceDropped = false;  // since "刷新", a chosen chat closed or turned to someone else
+    bool walkDue = false;        // the desktop changed and the selector has not caught up
+    std::vector<chat_list::Candidate> candidates;  // of the last walk
+    bool droppedDown = false;                      // the drop-down is open
+    bool windowCreated = false;                    // the system told of one since the last update
+    bool settling = false;                         // the settle timer runs
+    bool looking = false;                          // the look timer runs
+};
+
+enum class TimerOrder : std::uint8_t { kLeave, kSet, kKill };
+
+// What the window does after an event, in this order.
+struct Answer {
+    bool fill = false;          // show entries and selected anew
+    bool watchWindows = false;  // from now on, pass other programs' window changes in
+    TimerOrder settle = TimerOrder::kLeave;
+    TimerOrder look = TimerOrder::kLeave;
+    bool focusCapture = false;         // the focus goes to "截屏并发送"
+    const wchar_t* message = nullptr;  // a message box, or none
+    bool recolour = false;             // the background becomes Colour(), read then
+};
+
+// The events. "刷新" walks the desktop and fills the selector afresh.
+Answer Refresh(Selector& selector);
+// The user picked an entry (CBN_SELCHANGE), with the selection now.
+Answer Pick(Selector& selector, int index);
+// Nothing changes under the user: not while the drop-down is open, nor while
+// a capture runs; the change waits for the update after.
+Answer DropDownOpened(Selector& selector);
+// With the selection the list closed with.
+Answer DropDownClosed(Selector& selector, int index);
+Answer CaptureEnded(Selector& selector);
+Answer WindowChanged(Selector& selector, desktop::WindowChange change);
+Answer TimerFired(Selector& selector, Timer timer);
+
+// The selected entry, or none.
+const chat_list::Entry* Selected(const Selector& selector);
+// The background that tells whether a chat is chosen.
+std::uint32_t Colour(const Selector& selector);
+
+// Whether a window the last walk judged is gone or has another title or
+// visibility: stored captions and window states only, nothing sent.
+bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates);
+
+}  // namespace selector

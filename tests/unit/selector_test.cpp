@@ -1,0 +1,455 @@
+#include "main_window/selector.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "program/capture_running.h"
+#include "resources/texts.h"
+#include "tests/unit/fake_desktop.h"
+
+namespace {
+
+// The selected entry, or an empty one for none.
+chat_list::Entry SelectedEntry(const selector::Selector& model) {
+    const chat_list::Entry* selected = selector::Selected(model);
+    return selected ? *selected : chat_list::Entry{L"", 0};
+}
+
+constexpr wchar_t kQQ[] = L"TXGuiFoundation";
+constexpr wchar_t kChromium[] = L"Chrome_WidgetWin_1";
+constexpr std::uint32_t kQQProcess = 40;
+const std::wstring kPrompt = texts::kPromptEntry;
+
+// The desktop of one case, its windows named by the title they opened with.
+std::map<std::wstring, desktop::Window> g_windows;
+
+void Open(const std::wstring& title) { g_windows[title] = fake::AddWindow(kQQ, title); }
+void OpenNewer(const std::wstring& title) {
+    g_windows[title] = fake::AddWindowOf(kQQProcess, kChromium, title);
+}
+void OpenOther(const std::wstring& title) { g_windows[title] = fake::AddWindow(L"Notepad", title); }
+void Close(const std::wstring& title) { fake::Close(g_windows.at(title)); }
+void Retitle(const std::wstring& title, const std::wstring& to) {
+    fake::Find(g_windows.at(title))->title = to;
+}
+void Hide(const std::wstring& title) { fake::Find(g_windows.at(title))->visible = false; }
+
+void ResetDesktop() {
+    fake::Reset();
+    fake::State().processImages = {{kQQProcess, L"C:\\Program Files\\Tencent\\QQNT\\QQ.exe"}};
+    g_windows.clear();
+}
+
+// The window as the answers alone make it: what ComboQQ昵称 shows, which
+// timers run, where the focus went, what was said. The model beside it.
+struct View {
+    selector::Selector model;
+    std::vector<chat_list::Entry> entries;
+    int selected = -1;
+    bool watching = false, settleTimer = false, lookTimer = false;
+    int fills = 0, focusToCapture = 0;
+    std::vector<std::wstring> messages;
+    std::uint32_t colour = 0;
+
+    static void Order(bool& timer, selector::TimerOrder order) {
+        if (order == selector::TimerOrder::kSet) timer = true;
+        if (order == selector::TimerOrder::kKill) timer = false;
+    }
+    void Render(const selector::Answer& answer) {
+        if (answer.fill) {
+            ++fills;
+            entries = model.entries;
+            selected = model.selected;
+        }
+        watching = watching || answer.watchWindows;
+        Order(settleTimer, answer.settle);
+        Order(lookTimer, answer.look);
+        focusToCapture += answer.focusCapture;
+        if (answer.message) messages.emplace_back(answer.message);
+        if (answer.recolour) colour = selector::Colour(model);
+    }
+
+    void Refresh() { Render(selector::Refresh(model)); }
+    // As the control does, then tells.
+    void Pick(int index) {
+        selected = index;
+        Render(selector::Pick(model, index));
+    }
+    void PickText(const std::wstring& text) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].text == text) Pick(static_cast<int>(i));
+        }
+    }
+    void DropDown() { Render(selector::DropDownOpened(model)); }
+    void CloseUp() { Render(selector::DropDownClosed(model, selected)); }
+    void WindowEvent(desktop::WindowChange change) {
+        if (watching) Render(selector::WindowChanged(model, change));
+    }
+    void FireSettle() {
+        if (settleTimer) Render(selector::TimerFired(model, selector::Timer::kSettle));
+    }
+    void FireLook() {
+        if (lookTimer) Render(selector::TimerFired(model, selector::Timer::kLook));
+    }
+
+    std::vector<std::wstring> Texts() const {
+        std::vector<std::wstring> texts;
+        for (const auto& entry : entries) texts.push_back(entry.text);
+        return texts;
+    }
+    std::wstring SelectedText() const {
+        return selected >= 0 && selected < static_cast<int>(entries.size()) ? entries[selected].text
+                                                                            : L"(none)";
+    }
+};
+
+// One change of the desktop, then one update: `created` when the system told
+// of a window created, otherwise the timed look.
+struct Step {
+    std::function<void()> change;
+    bool created;
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::wstring> before;  // chat windows at "刷新", topmost first
+    const wchar_t* picked;             // the user's pick after it, or none
+    std::vector<Step> steps;
+    std::vector<std::wstring> expected;  // entry texts after the last step
+    std::wstring selected;               // the selected entry's text then
+    bool newer = false;                  // the windows are the newer client's
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class SelectorTest : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { ResetDesktop(); }
+};
+
+TEST_P(SelectorTest, FollowsTheDesktop) {
+    const Case& c = GetParam();
+    for (const std::wstring& title : c.before) c.newer ? OpenNewer(title) : Open(title);
+    View view;
+    view.Refresh();
+    if (c.picked) view.PickText(c.picked);
+
+    for (const Step& step : c.steps) {
+        const chat_list::Entry before = SelectedEntry(view.model);
+        step.change();
+        if (step.created) {
+            view.WindowEvent(desktop::WindowChange::Created);
+            ASSERT_TRUE(view.settleTimer) << "the update is not scheduled";
+            view.FireSettle();
+            EXPECT_FALSE(view.settleTimer) << "the settle timer runs on";
+        } else {
+            ASSERT_TRUE(view.lookTimer) << "nothing looks at the judged windows";
+            view.FireLook();
+        }
+        // Never another chat in the place of the one chosen.
+        const chat_list::Entry after = SelectedEntry(view.model);
+        if (before.window != 0 && after.window != 0) {
+            EXPECT_EQ(after, before);
+        }
+    }
+
+    EXPECT_EQ(view.Texts(), c.expected);
+    EXPECT_EQ(view.SelectedText(), c.selected);
+    EXPECT_EQ(view.entries, view.model.entries) << "the view shows what the model holds";
+    EXPECT_EQ(view.selected, view.model.selected);
+    EXPECT_EQ(view.colour, chat_list::SelectorColour(c.selected)) << "coloured for the selection";
+    const chat_list::Entry selected = SelectedEntry(view.model);
+    if (selected.window != 0) {
+        EXPECT_TRUE(fake::Find(selected.window)) << "the selection names a window that is gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, SelectorTest,
+    testing::Values(
+        // Kept: the choice follows its window wherever the list moves it.
+        Case{"AutomaticChoiceStaysWhenAnotherOpens",
+             {L"甲"},
+             nullptr,
+             {{[] { Open(L"乙"); }, true}},
+             {L"乙", L"甲", kPrompt},
+             L"甲"},
+        Case{"PickStaysWhenOthersClose",
+             {L"甲", L"乙", L"丙"},
+             L"乙",
+             {{[] { Close(L"甲"); }, false}, {[] { Close(L"丙"); }, false}},
+             {L"乙", kPrompt},
+             L"乙"},
+        Case{"PickStaysWhileItsWindowIsHidden",
+             {L"甲", L"乙"},
+             L"甲",
+             {{[] { Hide(L"甲"); }, false}},
+             {L"乙", L"甲", kPrompt},
+             L"甲"},
+        Case{"PickStaysWhenAnotherIsRetitled",
+             {L"甲", L"乙"},
+             L"甲",
+             {{[] { Retitle(L"乙", L"丁"); }, false}},
+             {L"丁", L"甲", kPrompt},
+             L"甲"},
+        // The single one: chosen as "刷新" would, while no choice was dropped.
+        Case{"SingleChatOpenedAfterAnEmptyRefreshIsChosen",
+             {},
+             nullptr,
+             {{[] { Open(L"甲"); }, true}},
+             {L"甲", kPrompt},
+             L"甲"},
+        Case{"SingleChatLeftWithNothingChosenIsChosen",
+             {L"甲", L"乙"},
+             nullptr,
+             {{[] { Close(L"乙"); }, false}},
+             {L"甲", kPrompt},
+             L"甲"},
+        Case{"SeveralWithNothingChosenStayUnchosen",
+             {L"甲", L"乙"},
+             nullptr,
+             {{[] { Open(L"丙"); }, true}},
+             {L"丙", L"乙", L"甲", kPrompt},
+             kPrompt},
+        Case{"OtherClassesAndDecoysDoNotCount",
+             {},
+             nullptr,
+             {{[] {
+                   OpenOther(L"卖家");
+                   Open(L"TXMenuWindow");
+                   Hide(L"TXMenuWindow");
+               },
+               true}},
+             {kPrompt},
+             kPrompt},
+        // An update that leaves the list as it was changes nothing of it.
+        Case{"UsersPickOfThePromptStands",
+             {L"甲"},
+             texts::kPromptEntry,
+             {{[] { Hide(L"甲"); }, false}},
+             {L"甲", kPrompt},
+             kPrompt},
+        // A look that finds the judged windows as they were walks nothing.
+        Case{"LookWithoutChangeDoesNotWalk",
+             {L"甲"},
+             nullptr,
+             {{[] { Open(L"乙"); }, false}},
+             {L"甲", kPrompt},
+             L"甲"}),
+    [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
+
+// A choice the user lost, whatever took it, is never replaced by another
+// chat, not even the only one left or a single new one: only "刷新" chooses
+// for the user again.
+INSTANTIATE_TEST_SUITE_P(
+    ChoiceLost, SelectorTest,
+    testing::Values(
+        Case{"ChosenWindowClosedTheOnlyChatLeftIsNotChosen",
+             {L"甲", L"乙"},
+             L"甲",
+             {{[] { Close(L"甲"); }, false}},
+             {L"乙", kPrompt},
+             kPrompt},
+        Case{"ChosenWindowRenamed",
+             {L"甲"},
+             nullptr,
+             {{[] { Retitle(L"甲", L"群聊"); }, false}},
+             {L"群聊", kPrompt},
+             kPrompt},
+        Case{"ChosenWindowRenamedAndBack",
+             {L"甲"},
+             nullptr,
+             {{[] { Retitle(L"甲", L"群聊"); }, false}, {[] { Retitle(L"甲", L"甲"); }, false}},
+             {L"甲", kPrompt},
+             kPrompt},
+        Case{"ChosenNewerChatHidden",
+             {L"甲", L"乙"},
+             L"甲",
+             {{[] { Hide(L"甲"); }, false}},
+             {L"乙", kPrompt},
+             kPrompt,
+             true},
+        Case{"AnotherWindowTakesItsTitle",
+             {L"甲"},
+             nullptr,
+             {{[] {
+                   Close(L"甲");
+                   Open(L"甲");
+               },
+               true}},
+             {L"甲", kPrompt},
+             kPrompt},
+        Case{"ANewSingleChatAppears",
+             {L"甲"},
+             nullptr,
+             {{[] { Close(L"甲"); }, false}, {[] { Open(L"乙"); }, true}},
+             {L"乙", kPrompt},
+             kPrompt},
+        Case{"DroppedStaysDroppedThroughLaterChanges",
+             {L"甲", L"乙"},
+             L"甲",
+             {{[] { Close(L"甲"); }, false},
+              {[] { Open(L"丙"); }, true},
+              {[] { Close(L"丙"); }, false}},
+             {L"乙", kPrompt},
+             kPrompt}),
+    [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
+
+TEST(Selector, RefreshChoosesTheSingleChatAgainAfterALoss) {
+    ResetDesktop();
+    Open(L"甲");
+    View view;
+    view.Refresh();
+    Close(L"甲");
+    view.FireLook();
+    Open(L"乙");
+    view.WindowEvent(desktop::WindowChange::Created);
+    view.FireSettle();
+    ASSERT_EQ(view.SelectedText(), kPrompt);
+
+    view.Refresh();
+    EXPECT_EQ(view.SelectedText(), L"乙");
+    EXPECT_EQ(view.colour, chat_list::kChosenColour);
+}
+
+// What "刷新" answers: the walk's entries, the single chat chosen and the
+// focus on "截屏并发送" for it, the message, the colour; watching starts once.
+TEST(Selector, RefreshAnswersWhatTheWindowShows) {
+    ResetDesktop();
+    View view;
+    view.Refresh();
+    EXPECT_EQ(view.Texts(), std::vector<std::wstring>{kPrompt});
+    EXPECT_EQ(view.messages, std::vector<std::wstring>{texts::kNoChatWindowMessage});
+    EXPECT_EQ(view.focusToCapture, 0);
+    EXPECT_EQ(view.colour, chat_list::kPromptColour);
+    EXPECT_TRUE(view.watching);
+    EXPECT_FALSE(view.lookTimer) << "nothing to look at";
+
+    Open(L"甲");
+    view.watching = false;
+    view.Refresh();
+    EXPECT_FALSE(view.watching) << "watched already";
+    EXPECT_EQ(view.SelectedText(), L"甲");
+    EXPECT_EQ(view.focusToCapture, 1);
+    EXPECT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.colour, chat_list::kChosenColour);
+    EXPECT_TRUE(view.lookTimer);
+
+    Open(L"乙");
+    view.Refresh();
+    EXPECT_EQ(view.SelectedText(), kPrompt);
+    EXPECT_EQ(view.focusToCapture, 1);
+    EXPECT_EQ(view.messages.back(), texts::kSeveralChatWindowsMessage);
+    EXPECT_EQ(view.colour, chat_list::kPromptColour);
+
+    view.Pick(0);
+    EXPECT_EQ(view.focusToCapture, 2) << "a pick sends the focus on";
+    EXPECT_EQ(view.colour, chat_list::kChosenColour);
+    EXPECT_EQ(SelectedEntry(view.model), (chat_list::Entry{L"乙", g_windows.at(L"乙")}));
+}
+
+// The look tells every change of a judged window that a walk may judge
+// differently: the newer client's windows count only while shown.
+TEST(Selector, LookSeesEachKindOfChange) {
+    const std::vector<std::pair<const char*, std::function<void(desktop::Window)>>> changes = {
+        {"closed", [](desktop::Window w) { fake::Close(w); }},
+        {"retitled", [](desktop::Window w) { fake::Find(w)->title = L"别人"; }},
+        {"hidden", [](desktop::Window w) { fake::Find(w)->visible = false; }},
+        {"shown", [](desktop::Window w) { fake::Find(w)->visible = true; }},
+    };
+    for (const auto& [name, change] : changes) {
+        fake::Reset();
+        fake::AddWindow(kQQ, L"上面");
+        const desktop::Window window = fake::AddWindow(kQQ, L"甲");
+        fake::Find(window)->visible = std::string(name) != "shown";
+        const auto candidates = chat_list::ListChatWindows().candidates;
+        EXPECT_FALSE(selector::CandidatesChanged(candidates)) << name;
+        change(window);
+        EXPECT_TRUE(selector::CandidatesChanged(candidates)) << name;
+    }
+}
+
+TEST(Selector, NothingBeforeTheFirstRefresh) {
+    ResetDesktop();
+    Open(L"甲");
+    View view;
+    view.watching = true;  // as if told anyway
+    view.WindowEvent(desktop::WindowChange::Created);
+    view.FireSettle();
+    EXPECT_TRUE(view.entries.empty());
+    EXPECT_FALSE(view.lookTimer);
+    EXPECT_FALSE(view.settleTimer);
+}
+
+// While the drop-down is open or a capture runs, the change waits for the
+// next update that may show it, even one that finds nothing new itself.
+TEST(Selector, ChangeWaitsUntilItMayShow) {
+    ResetDesktop();
+    Open(L"甲");
+    View view;
+    view.Refresh();
+    view.DropDown();
+
+    Close(L"甲");
+    view.FireLook();
+    view.FireLook();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"甲", kPrompt}));
+    view.CloseUp();
+    ASSERT_TRUE(view.settleTimer) << "the change is not followed up";
+    view.FireSettle();
+    EXPECT_EQ(view.entries, (std::vector<chat_list::Entry>{{kPrompt, 0}}));
+    EXPECT_EQ(view.colour, chat_list::kPromptColour);
+    const int fills = view.fills;
+    view.FireLook();
+    EXPECT_EQ(view.fills, fills) << "shown once";
+}
+
+// A window created while the list may not change, which no look can find
+// again (it was never judged): once the list may change, the walk happens.
+struct Blocked {
+    const char* name;
+    std::function<void(View&)> block, unblock;
+};
+
+void PrintTo(const Blocked& b, std::ostream* os) { *os << b.name; }
+
+class SeenWhileBlocked : public testing::TestWithParam<Blocked> {
+protected:
+    void SetUp() override { ResetDesktop(); }
+    void TearDown() override { capture_running::Set(false); }
+};
+
+TEST_P(SeenWhileBlocked, IsNotForgotten) {
+    const Blocked& b = GetParam();
+    Open(L"甲");
+    View view;
+    view.Refresh();
+    b.block(view);
+
+    Open(L"乙");
+    view.WindowEvent(desktop::WindowChange::Created);
+    view.FireSettle();
+    view.FireLook();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"甲", kPrompt})) << "changed under the user";
+
+    b.unblock(view);
+    ASSERT_TRUE(view.settleTimer) << "the change seen meanwhile was forgotten";
+    view.FireSettle();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"乙", L"甲", kPrompt}));
+    EXPECT_EQ(view.SelectedText(), L"甲");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeenWhileBlocked,
+    testing::Values(Blocked{"DropDownOpen", [](View& v) { v.DropDown(); },
+                            [](View& v) { v.CloseUp(); }},
+                    Blocked{"CaptureRunning", [](View&) { capture_running::Set(true); },
+                            [](View& v) {
+                                capture_running::Set(false);
+                                v.Render(selector::CaptureEnded(v.model));
+                            }}),
+    [](const testing::TestParamInfo<Blocked>& p) { return p.param.name; });
+
+}  // namespace
