@@ -127,6 +127,10 @@ public:
     // Runs the program as a copy under this file name (QQ.exe, chrome.exe):
     // the image other programs see for its process.
     FakeQQ& Image(const std::wstring& fileName);
+    // Gives a window added before a page as the newer client's: mode header
+    // (the conversation open), noheader or noprovider.
+    FakeQQ& Page(const std::string& name, const std::string& mode,
+                 const std::wstring& conversation = {});
 
     // Starts the program and waits until every window is in place; checks
     // that the Z-order came out as scripted.
@@ -158,6 +162,9 @@ public:
     void Retitle(const std::string& name, const std::wstring& title);
     // The named window copies a text: from then on it owns the clipboard.
     void CopyText(const std::string& name);
+    // The page of the named window shows another conversation (none when
+    // empty) from the moment this returns.
+    void SwitchConversation(const std::string& name, const std::wstring& conversation);
 
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.

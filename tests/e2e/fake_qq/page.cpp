@@ -1,0 +1,306 @@
+// The stand-in page: a server-side UI Automation provider, without COM
+// threading (with it, Wine 8 deadlocks the provider's thread at the first
+// navigation), answering WM_GETOBJECT on the render widget child. Its tree:
+//
+//   document "QQ"
+//     group "sidebar"            (会话列表)
+//       list item "recent-contact-item"
+//     group "chat-main"
+//       text "chat-header__contact-name"   the conversation; absent when none is open
+//       group "message-list"
+//       group "qq-msg-editor"              the input box
+//
+// A window sent WM_SETTEXT switches the conversation to that text (empty:
+// none open) and logs "page NAME conversation TEXT"; every question for the
+// tree logs "page NAME asked".
+#include "fake_qq/page.h"
+
+#include <ole2.h>
+#include <uiautomationcore.h>
+
+#include <list>
+
+#include "common/fake_desktop_text.h"
+
+namespace page {
+namespace {
+
+// From UIAutomationClient.h and UIAutomationCoreApi.h.
+constexpr LONG kRootObjectId = -25;  // UiaRootObjectId
+constexpr int kAppendRuntimeId = 3;
+constexpr PROPERTYID kControlTypeProperty = 30003, kNameProperty = 30005,
+                     kClassNameProperty = 30012, kFrameworkIdProperty = 30024,
+                     kIsControlElementProperty = 30016, kIsContentElementProperty = 30017;
+constexpr int kListItemType = 50007, kTextType = 50020, kGroupType = 50026, kDocumentType = 50030;
+
+using ReturnProviderFn = LRESULT(WINAPI*)(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
+using HostProviderFn = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
+ReturnProviderFn g_returnProvider;
+HostProviderFn g_hostProvider;
+
+// The elements, in the tree's document order; kNone for the root's parent.
+enum Id { kRoot, kSidebar, kRecent, kMain, kHeader, kMessages, kEditor, kCount, kNone = -1 };
+struct Shape {
+    Id parent;
+    int controlType;
+    const wchar_t* className;
+    const wchar_t* name;  // null: the conversation's
+};
+constexpr Shape kShapes[kCount] = {
+    {kNone, kDocumentType, L"", L"QQ"},
+    {kRoot, kGroupType, L"sidebar", L"会话列表"},
+    {kSidebar, kListItemType, L"recent-contact-item", L"最近联系人"},
+    {kRoot, kGroupType, L"chat-main", L""},
+    {kMain, kTextType, L"chat-header__contact-name", nullptr},
+    {kMain, kGroupType, L"message-list", L"消息列表"},
+    {kMain, kGroupType, L"qq-msg-editor", L""},
+};
+
+struct Page;
+
+struct Element : IRawElementProviderSimple, IRawElementProviderFragment,
+                 IRawElementProviderFragmentRoot {
+    Page* page = nullptr;
+    Id id = kRoot;
+
+    // The page and its elements live as long as the program: no counting.
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+
+    // IRawElementProviderSimple
+    STDMETHODIMP get_ProviderOptions(ProviderOptions* options) override {
+        *options = ProviderOptions_ServerSideProvider;
+        return S_OK;
+    }
+    STDMETHODIMP GetPatternProvider(PATTERNID, IUnknown** pattern) override {
+        *pattern = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP GetPropertyValue(PROPERTYID property, VARIANT* value) override;
+    STDMETHODIMP get_HostRawElementProvider(IRawElementProviderSimple** host) override;
+
+    // IRawElementProviderFragment
+    STDMETHODIMP Navigate(NavigateDirection direction, IRawElementProviderFragment** to) override;
+    STDMETHODIMP GetRuntimeId(SAFEARRAY** runtimeId) override;
+    STDMETHODIMP get_BoundingRectangle(UiaRect* rect) override;
+    STDMETHODIMP GetEmbeddedFragmentRoots(SAFEARRAY** roots) override {
+        *roots = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP SetFocus() override { return S_OK; }
+    STDMETHODIMP get_FragmentRoot(IRawElementProviderFragmentRoot** root) override;
+
+    // IRawElementProviderFragmentRoot
+    STDMETHODIMP ElementProviderFromPoint(double, double, IRawElementProviderFragment** at) override {
+        *at = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP GetFocus(IRawElementProviderFragment** focus) override {
+        *focus = nullptr;
+        return S_OK;
+    }
+};
+
+struct Page {
+    HWND child = nullptr;
+    std::string name;
+    Kind kind = Kind::kHeader;
+    std::wstring conversation;  // empty: none open
+    LogFn log;
+    CRITICAL_SECTION lock;      // the provider may be asked on another thread
+    Element elements[kCount];
+};
+std::list<Page> g_pages;
+
+Page* PageOf(HWND child) {
+    for (Page& p : g_pages)
+        if (p.child == child) return &p;
+    return nullptr;
+}
+
+bool Present(Page& page, Id id) {
+    if (id != kHeader) return true;
+    EnterCriticalSection(&page.lock);
+    const bool open = !page.conversation.empty();
+    LeaveCriticalSection(&page.lock);
+    return open;
+}
+
+STDMETHODIMP Element::QueryInterface(REFIID iid, void** out) {
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IRawElementProviderSimple))
+        *out = static_cast<IRawElementProviderSimple*>(this);
+    else if (iid == __uuidof(IRawElementProviderFragment))
+        *out = static_cast<IRawElementProviderFragment*>(this);
+    else if (iid == __uuidof(IRawElementProviderFragmentRoot) && id == kRoot)
+        *out = static_cast<IRawElementProviderFragmentRoot*>(this);
+    else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP Element::GetPropertyValue(PROPERTYID property, VARIANT* value) {
+    VariantInit(value);
+    const Shape& shape = kShapes[id];
+    auto text = [&](const std::wstring& s) {
+        value->vt = VT_BSTR;
+        value->bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+    };
+    switch (property) {
+        case kNameProperty:
+            if (shape.name) {
+                text(shape.name);
+            } else {
+                EnterCriticalSection(&page->lock);
+                const std::wstring conversation = page->conversation;
+                LeaveCriticalSection(&page->lock);
+                text(conversation);
+            }
+            break;
+        case kClassNameProperty: text(shape.className); break;
+        case kFrameworkIdProperty: text(L"Chrome"); break;
+        case kControlTypeProperty:
+            value->vt = VT_I4;
+            value->lVal = shape.controlType;
+            break;
+        case kIsControlElementProperty:
+        case kIsContentElementProperty:
+            value->vt = VT_BOOL;
+            value->boolVal = VARIANT_TRUE;
+            break;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP Element::get_HostRawElementProvider(IRawElementProviderSimple** host) {
+    *host = nullptr;
+    return id == kRoot ? g_hostProvider(page->child, host) : S_OK;
+}
+
+STDMETHODIMP Element::Navigate(NavigateDirection direction, IRawElementProviderFragment** to) {
+    *to = nullptr;
+    const Id parent = kShapes[id].parent;
+    auto childrenOf = [&](Id of, bool last) {
+        Id found = kNone;
+        for (int i = 0; i < kCount; ++i) {
+            if (kShapes[i].parent != of || !Present(*page, Id(i))) continue;
+            found = Id(i);
+            if (!last) break;
+        }
+        return found;
+    };
+    auto sibling = [&](int step) {
+        for (int i = id + step; i >= 0 && i < kCount; i += step)
+            if (kShapes[i].parent == parent && Present(*page, Id(i))) return Id(i);
+        return kNone;
+    };
+    Id target = kNone;
+    switch (direction) {
+        case NavigateDirection_Parent: target = parent; break;
+        case NavigateDirection_FirstChild: target = childrenOf(id, false); break;
+        case NavigateDirection_LastChild: target = childrenOf(id, true); break;
+        case NavigateDirection_NextSibling: target = id == kRoot ? kNone : sibling(1); break;
+        case NavigateDirection_PreviousSibling: target = id == kRoot ? kNone : sibling(-1); break;
+    }
+    if (target != kNone) *to = &page->elements[target];
+    return S_OK;
+}
+
+STDMETHODIMP Element::GetRuntimeId(SAFEARRAY** runtimeId) {
+    *runtimeId = nullptr;
+    if (id == kRoot) return S_OK;  // the host window's stands for it
+    SAFEARRAY* ids = SafeArrayCreateVector(VT_I4, 0, 2);
+    if (!ids) return E_OUTOFMEMORY;
+    LONG at = 0, part = kAppendRuntimeId;
+    SafeArrayPutElement(ids, &at, &part);
+    at = 1;
+    part = id;
+    SafeArrayPutElement(ids, &at, &part);
+    *runtimeId = ids;
+    return S_OK;
+}
+
+STDMETHODIMP Element::get_BoundingRectangle(UiaRect* rect) {
+    RECT window{};
+    GetWindowRect(page->child, &window);
+    const double rowHeight = 24;
+    rect->left = window.left;
+    rect->top = id == kRoot ? window.top : window.top + rowHeight * static_cast<int>(id);
+    rect->width = window.right - window.left;
+    rect->height = id == kRoot ? window.bottom - window.top : rowHeight;
+    return S_OK;
+}
+
+STDMETHODIMP Element::get_FragmentRoot(IRawElementProviderFragmentRoot** root) {
+    *root = &page->elements[kRoot];
+    return S_OK;
+}
+
+LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Page* page = PageOf(hwnd);
+    if (page && msg == WM_GETOBJECT && static_cast<LONG>(lp) == kRootObjectId) {
+        page->log("page\t" + page->name + "\tasked");
+        if (page->kind == Kind::kNoProvider) return 0;
+        return g_returnProvider(hwnd, wp, lp, &page->elements[kRoot]);
+    }
+    if (page && msg == WM_SETTEXT) {
+        const std::wstring conversation = lp ? reinterpret_cast<const wchar_t*>(lp) : L"";
+        EnterCriticalSection(&page->lock);
+        page->conversation = conversation;
+        LeaveCriticalSection(&page->lock);
+        page->log("page\t" + page->name + "\tconversation\t" +
+                  fake_desktop_text::Escape(fake_desktop_text::Utf8(conversation)));
+        return TRUE;  // the window keeps its own caption
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool Prepare() {
+    static bool ready = [] {
+        const HMODULE uia = LoadLibraryW(L"uiautomationcore.dll");
+        g_returnProvider = reinterpret_cast<ReturnProviderFn>(
+            reinterpret_cast<void*>(GetProcAddress(uia, "UiaReturnRawElementProvider")));
+        g_hostProvider = reinterpret_cast<HostProviderFn>(
+            reinterpret_cast<void*>(GetProcAddress(uia, "UiaHostProviderFromHwnd")));
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = PageProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"Chrome_RenderWidgetHostHWND";  // no background: the
+        // window's own drawing beneath shows through
+        return g_returnProvider && g_hostProvider && RegisterClassExW(&wc);
+    }();
+    return ready;
+}
+
+}  // namespace
+
+void Attach(HWND topLevel, const std::string& name, Kind kind, const std::wstring& conversation,
+            LogFn log) {
+    // The provider is handed out through COM, on the window's own thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (!Prepare()) {
+        log("page\t" + name + "\terror=no UI Automation");
+        return;
+    }
+    Page& page = g_pages.emplace_back();
+    page.name = name;
+    page.kind = kind;
+    page.conversation = kind == Kind::kHeader ? conversation : L"";
+    page.log = std::move(log);
+    InitializeCriticalSection(&page.lock);
+    for (int i = 0; i < kCount; ++i) {
+        page.elements[i].page = &page;
+        page.elements[i].id = Id(i);
+    }
+    RECT client{};
+    GetClientRect(topLevel, &client);
+    // Over the whole client area, with Chromium's caption for it.
+    page.child = CreateWindowExW(0, L"Chrome_RenderWidgetHostHWND", L"Chrome Legacy Window",
+                                 WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                                 topLevel, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace page
