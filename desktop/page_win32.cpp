@@ -161,6 +161,12 @@ PageName Walk(const Api& api, Node root, DWORD started, DWORD budgetMs) {
             break;
         }
         Node next = depth < kMaxDepth ? Step(api, node, kNavigateFirstChild) : nullptr;
+        // A root with nothing under it is no page: the system's own stand-in
+        // for a window without a tree, or a page not loaded yet.
+        if (!next && node == root) {
+            found = {PageRead::kUnreadable, {}};
+            break;
+        }
         if (next) {
             ancestors[depth++] = node;
             node = next;

@@ -41,6 +41,7 @@ TEST(PageRead, TellsWhatEachPageShows) {
         .Window("long", L"Chrome_WidgetWin_1", L"QQ").Page("long", "header", kLongName)
         .Window("idle", L"Chrome_WidgetWin_1", L"QQ").Page("idle", "noheader")
         .Window("mute", L"Chrome_WidgetWin_1", L"图片查看器").Page("mute", "noprovider")
+        .Window("blank", L"Chrome_WidgetWin_1", L"QQ").Page("blank", "blank")
         .Window("bare", L"Chrome_WidgetWin_1", L"设置")
         .Start();
 
@@ -54,6 +55,7 @@ TEST(PageRead, TellsWhatEachPageShows) {
         {"long", PageRead::kNamed, kLongName.substr(0, desktop::kMaxTextLength)},
         {"idle", PageRead::kNoHeader, L""},
         {"mute", PageRead::kUnreadable, L""},  // the page's window answers nothing
+        {"blank", PageRead::kUnreadable, L""},  // nothing on the page yet
         {"bare", PageRead::kUnreadable, L""},  // no page's window at all
     };
     for (const auto& c : cases) {

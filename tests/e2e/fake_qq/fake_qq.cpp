@@ -12,9 +12,10 @@
 //   page    NAME  MODE  [CONVERSATION] gives the window NAME, listed above, a page
 //                                      as the newer client's (see page.cpp): MODE
 //                                      header (CONVERSATION is open; the header
-//                                      names it), noheader (no conversation open)
-//                                      or noprovider (the page's window answers
-//                                      no UI Automation)
+//                                      names it), noheader (no conversation open),
+//                                      blank (a document with nothing in it) or
+//                                      noprovider (the page's window answers no
+//                                      UI Automation)
 // FLAGS is a comma-separated list of: visible, hidden, minimized, maximized, hung (the
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
@@ -176,6 +177,7 @@ void ParseScenario(const std::string& text) {
             s->pageKind = f[2] == "header"     ? page::Kind::kHeader
                           : f[2] == "noheader" ? page::Kind::kNoHeader
                           : f[2] == "noprovider" ? page::Kind::kNoProvider
+                          : f[2] == "blank"      ? page::Kind::kBlank
                                                  : (Fail("unknown page mode " + f[2]), page::Kind{});
             if (f.size() == 4) s->conversation = Wide(Unescape(f[3]));
         } else {

@@ -10,6 +10,7 @@
 //       group "message-list"
 //       group "qq-msg-editor"              the input box
 //
+// or, blank, the document alone.
 // A window sent WM_SETTEXT switches the conversation to that text (empty:
 // none open) and logs "page NAME conversation TEXT"; every question for the
 // tree logs "page NAME asked".
@@ -120,6 +121,7 @@ Page* PageOf(HWND child) {
 }
 
 bool Present(Page& page, Id id) {
+    if (page.kind == Kind::kBlank) return id == kRoot;
     if (id != kHeader) return true;
     EnterCriticalSection(&page.lock);
     const bool open = !page.conversation.empty();

@@ -16,6 +16,7 @@ enum class Kind {
     kHeader,      // a conversation is open: the header names it
     kNoHeader,    // no conversation open: the page has no header
     kNoProvider,  // the child window answers no UI Automation at all
+    kBlank,       // a document with nothing in it, as before the page loads
 };
 
 // Where the page reports what happens to it, one line at a time.

@@ -128,7 +128,7 @@ public:
     // the image other programs see for its process.
     FakeQQ& Image(const std::wstring& fileName);
     // Gives a window added before a page as the newer client's: mode header
-    // (the conversation open), noheader or noprovider.
+    // (the conversation open), noheader, blank or noprovider.
     FakeQQ& Page(const std::string& name, const std::string& mode,
                  const std::wstring& conversation = {});
 
