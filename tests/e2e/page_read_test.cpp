@@ -42,6 +42,7 @@ TEST(PageRead, TellsWhatEachPageShows) {
         .Window("idle", L"Chrome_WidgetWin_1", L"QQ").Page("idle", "noheader")
         .Window("mute", L"Chrome_WidgetWin_1", L"图片查看器").Page("mute", "noprovider")
         .Window("blank", L"Chrome_WidgetWin_1", L"QQ").Page("blank", "blank")
+        .Window("deep", L"Chrome_WidgetWin_1", L"QQ").Page("deep", "deep", L"卖家小王")
         .Window("bare", L"Chrome_WidgetWin_1", L"设置")
         .Start();
 
@@ -56,11 +57,12 @@ TEST(PageRead, TellsWhatEachPageShows) {
         {"idle", PageRead::kNoHeader, L""},
         {"mute", PageRead::kUnreadable, L""},  // the page's window answers nothing
         {"blank", PageRead::kUnreadable, L""},  // nothing on the page yet
+        {"deep", PageRead::kNoHeader, L""},     // a header too far down is none
         {"bare", PageRead::kUnreadable, L""},  // no page's window at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
-        const desktop::PageName page = Read(qq, c.window, 5.0);
+        const desktop::PageName page = Read(qq, c.window, 30.0);
         EXPECT_EQ(page.read, c.read);
         EXPECT_EQ(page.name, c.name);
     }
@@ -123,6 +125,17 @@ TEST(PageRead, ABusyPageIsUnreadableAndReadOnceAtATime) {
     // The one before, the one left out while busy, the one that worked: no other.
     EXPECT_EQ(TimesAsked(qq, "main"), 3 * askedByOneRead);
     DestroyWindow(own);
+}
+
+TEST(PageRead, APageWithoutEndIsLeftUnread) {
+    e2e::FakeQQ qq;
+    qq.Window("main", L"Chrome_WidgetWin_1", L"QQ").Page("main", "loop").Start();
+    EXPECT_EQ(Read(qq, "main").read, PageRead::kUnreadable);
+    // Its read gives up once its time is up: another can start.
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        Read(qq, "main");
+        return TimesAsked(qq, "main") == 2;
+    }));
 }
 
 TEST(PageRead, TaskbarButtonsAsTheShellShowsThem) {

@@ -13,9 +13,11 @@
 //                                      as the newer client's (see page.cpp): MODE
 //                                      header (CONVERSATION is open; the header
 //                                      names it), noheader (no conversation open),
-//                                      blank (a document with nothing in it) or
-//                                      noprovider (the page's window answers no
-//                                      UI Automation)
+//                                      blank (a document with nothing in it),
+//                                      deep (the header under 40 nested groups),
+//                                      loop (an element that is its own next
+//                                      sibling) or noprovider (the page's window
+//                                      answers no UI Automation)
 // FLAGS is a comma-separated list of: visible, hidden, minimized, maximized, hung (the
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
@@ -178,6 +180,8 @@ void ParseScenario(const std::string& text) {
                           : f[2] == "noheader" ? page::Kind::kNoHeader
                           : f[2] == "noprovider" ? page::Kind::kNoProvider
                           : f[2] == "blank"      ? page::Kind::kBlank
+                          : f[2] == "deep"       ? page::Kind::kDeep
+                          : f[2] == "loop"       ? page::Kind::kLoop
                                                  : (Fail("unknown page mode " + f[2]), page::Kind{});
             if (f.size() == 4) s->conversation = Wide(Unescape(f[3]));
         } else {

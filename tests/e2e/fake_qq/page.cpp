@@ -10,7 +10,8 @@
 //       group "message-list"
 //       group "qq-msg-editor"              the input box
 //
-// or, blank, the document alone.
+// or, blank, the document alone; deep, the header under 40 nested groups;
+// loop, one group that is its own next sibling.
 // A window sent WM_SETTEXT switches the conversation to that text (empty:
 // none open) and logs "page NAME conversation TEXT"; every question for the
 // tree logs "page NAME asked".
@@ -20,6 +21,7 @@
 #include <uiautomationcore.h>
 
 #include <list>
+#include <vector>
 
 #include "common/fake_desktop_text.h"
 
@@ -34,35 +36,51 @@ constexpr PROPERTYID kControlTypeProperty = 30003, kNameProperty = 30005,
                      kIsControlElementProperty = 30016, kIsContentElementProperty = 30017;
 constexpr int kListItemType = 50007, kTextType = 50020, kGroupType = 50026, kDocumentType = 50030;
 
+// Deeper than any reader should go looking.
+constexpr int kDeepLevels = 40;
+
 using ReturnProviderFn = LRESULT(WINAPI*)(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
 using HostProviderFn = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
 ReturnProviderFn g_returnProvider;
 HostProviderFn g_hostProvider;
 
-// The elements, in the tree's document order; kNone for the root's parent.
-enum Id { kRoot, kSidebar, kRecent, kMain, kHeader, kMessages, kEditor, kCount, kNone = -1 };
+// One element of the tree; the elements are kept in document order.
 struct Shape {
-    Id parent;
+    int parent;             // -1 for the root
     int controlType;
-    const wchar_t* className;
-    const wchar_t* name;  // null: the conversation's
+    std::wstring className, name;
+    bool header = false;    // named after the conversation, there only while one is open
+    bool loops = false;     // its next sibling is itself: a tree without an end
 };
-constexpr Shape kShapes[kCount] = {
-    {kNone, kDocumentType, L"", L"QQ"},
-    {kRoot, kGroupType, L"sidebar", L"会话列表"},
-    {kSidebar, kListItemType, L"recent-contact-item", L"最近联系人"},
-    {kRoot, kGroupType, L"chat-main", L""},
-    {kMain, kTextType, L"chat-header__contact-name", nullptr},
-    {kMain, kGroupType, L"message-list", L"消息列表"},
-    {kMain, kGroupType, L"qq-msg-editor", L""},
-};
+
+std::vector<Shape> ShapesFor(Kind kind) {
+    std::vector<Shape> shapes{{-1, kDocumentType, L"", L"QQ"}};
+    if (kind == Kind::kBlank) return shapes;
+    if (kind == Kind::kDeep) {
+        for (int level = 0; level < kDeepLevels; ++level)
+            shapes.push_back({level, kGroupType, L"nest", L""});
+        shapes.push_back({kDeepLevels, kTextType, L"chat-header__contact-name", L"", true});
+        return shapes;
+    }
+    if (kind == Kind::kLoop) {
+        shapes.push_back({0, kGroupType, L"loop", L"", false, true});
+        return shapes;
+    }
+    shapes.push_back({0, kGroupType, L"sidebar", L"会话列表"});
+    shapes.push_back({1, kListItemType, L"recent-contact-item", L"最近联系人"});
+    shapes.push_back({0, kGroupType, L"chat-main", L""});
+    shapes.push_back({3, kTextType, L"chat-header__contact-name", L"", true});
+    shapes.push_back({3, kGroupType, L"message-list", L"消息列表"});
+    shapes.push_back({3, kGroupType, L"qq-msg-editor", L""});
+    return shapes;
+}
 
 struct Page;
 
 struct Element : IRawElementProviderSimple, IRawElementProviderFragment,
                  IRawElementProviderFragmentRoot {
     Page* page = nullptr;
-    Id id = kRoot;
+    int id = 0;
 
     // The page and its elements live as long as the program: no counting.
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -109,8 +127,11 @@ struct Page {
     Kind kind = Kind::kHeader;
     std::wstring conversation;  // empty: none open
     LogFn log;
-    CRITICAL_SECTION lock;      // the provider may be asked on another thread
-    Element elements[kCount];
+    // Wine asks the provider on a thread of its own; only the question for
+    // the tree comes through the window, so a busy spell holds up new reads.
+    CRITICAL_SECTION lock;
+    std::vector<Shape> shapes;
+    std::vector<Element> elements;
 };
 std::list<Page> g_pages;
 
@@ -120,9 +141,8 @@ Page* PageOf(HWND child) {
     return nullptr;
 }
 
-bool Present(Page& page, Id id) {
-    if (page.kind == Kind::kBlank) return id == kRoot;
-    if (id != kHeader) return true;
+bool Present(Page& page, int id) {
+    if (!page.shapes[id].header) return true;
     EnterCriticalSection(&page.lock);
     const bool open = !page.conversation.empty();
     LeaveCriticalSection(&page.lock);
@@ -134,7 +154,7 @@ STDMETHODIMP Element::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IRawElementProviderSimple*>(this);
     else if (iid == __uuidof(IRawElementProviderFragment))
         *out = static_cast<IRawElementProviderFragment*>(this);
-    else if (iid == __uuidof(IRawElementProviderFragmentRoot) && id == kRoot)
+    else if (iid == __uuidof(IRawElementProviderFragmentRoot) && id == 0)
         *out = static_cast<IRawElementProviderFragmentRoot*>(this);
     else {
         *out = nullptr;
@@ -145,14 +165,14 @@ STDMETHODIMP Element::QueryInterface(REFIID iid, void** out) {
 
 STDMETHODIMP Element::GetPropertyValue(PROPERTYID property, VARIANT* value) {
     VariantInit(value);
-    const Shape& shape = kShapes[id];
+    const Shape& shape = page->shapes[id];
     auto text = [&](const std::wstring& s) {
         value->vt = VT_BSTR;
         value->bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
     };
     switch (property) {
         case kNameProperty:
-            if (shape.name) {
+            if (!shape.header) {
                 text(shape.name);
             } else {
                 EnterCriticalSection(&page->lock);
@@ -178,41 +198,44 @@ STDMETHODIMP Element::GetPropertyValue(PROPERTYID property, VARIANT* value) {
 
 STDMETHODIMP Element::get_HostRawElementProvider(IRawElementProviderSimple** host) {
     *host = nullptr;
-    return id == kRoot ? g_hostProvider(page->child, host) : S_OK;
+    return id == 0 ? g_hostProvider(page->child, host) : S_OK;
 }
 
 STDMETHODIMP Element::Navigate(NavigateDirection direction, IRawElementProviderFragment** to) {
     *to = nullptr;
-    const Id parent = kShapes[id].parent;
-    auto childrenOf = [&](Id of, bool last) {
-        Id found = kNone;
-        for (int i = 0; i < kCount; ++i) {
-            if (kShapes[i].parent != of || !Present(*page, Id(i))) continue;
-            found = Id(i);
+    const std::vector<Shape>& shapes = page->shapes;
+    const int count = static_cast<int>(shapes.size());
+    const int parent = shapes[id].parent;
+    auto child = [&](bool last) {
+        int found = -1;
+        for (int i = 0; i < count; ++i) {
+            if (shapes[i].parent != id || !Present(*page, i)) continue;
+            found = i;
             if (!last) break;
         }
         return found;
     };
     auto sibling = [&](int step) {
-        for (int i = id + step; i >= 0 && i < kCount; i += step)
-            if (kShapes[i].parent == parent && Present(*page, Id(i))) return Id(i);
-        return kNone;
+        if (id == 0) return -1;
+        for (int i = id + step; i >= 0 && i < count; i += step)
+            if (shapes[i].parent == parent && Present(*page, i)) return i;
+        return -1;
     };
-    Id target = kNone;
+    int target = -1;
     switch (direction) {
         case NavigateDirection_Parent: target = parent; break;
-        case NavigateDirection_FirstChild: target = childrenOf(id, false); break;
-        case NavigateDirection_LastChild: target = childrenOf(id, true); break;
-        case NavigateDirection_NextSibling: target = id == kRoot ? kNone : sibling(1); break;
-        case NavigateDirection_PreviousSibling: target = id == kRoot ? kNone : sibling(-1); break;
+        case NavigateDirection_FirstChild: target = child(false); break;
+        case NavigateDirection_LastChild: target = child(true); break;
+        case NavigateDirection_NextSibling: target = shapes[id].loops ? id : sibling(1); break;
+        case NavigateDirection_PreviousSibling: target = shapes[id].loops ? id : sibling(-1); break;
     }
-    if (target != kNone) *to = &page->elements[target];
+    if (target >= 0) *to = &page->elements[target];
     return S_OK;
 }
 
 STDMETHODIMP Element::GetRuntimeId(SAFEARRAY** runtimeId) {
     *runtimeId = nullptr;
-    if (id == kRoot) return S_OK;  // the host window's stands for it
+    if (id == 0) return S_OK;  // the host window's stands for it
     SAFEARRAY* ids = SafeArrayCreateVector(VT_I4, 0, 2);
     if (!ids) return E_OUTOFMEMORY;
     LONG at = 0, part = kAppendRuntimeId;
@@ -229,14 +252,14 @@ STDMETHODIMP Element::get_BoundingRectangle(UiaRect* rect) {
     GetWindowRect(page->child, &window);
     const double rowHeight = 24;
     rect->left = window.left;
-    rect->top = id == kRoot ? window.top : window.top + rowHeight * static_cast<int>(id);
+    rect->top = id == 0 ? window.top : window.top + rowHeight * id;
     rect->width = window.right - window.left;
-    rect->height = id == kRoot ? window.bottom - window.top : rowHeight;
+    rect->height = id == 0 ? window.bottom - window.top : rowHeight;
     return S_OK;
 }
 
 STDMETHODIMP Element::get_FragmentRoot(IRawElementProviderFragmentRoot** root) {
-    *root = &page->elements[kRoot];
+    *root = &page->elements[0];
     return S_OK;
 }
 
@@ -245,7 +268,7 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (page && msg == WM_GETOBJECT && static_cast<LONG>(lp) == kRootObjectId) {
         page->log("page\t" + page->name + "\tasked");
         if (page->kind == Kind::kNoProvider) return 0;
-        return g_returnProvider(hwnd, wp, lp, &page->elements[kRoot]);
+        return g_returnProvider(hwnd, wp, lp, &page->elements[0]);
     }
     if (page && msg == WM_SETTEXT) {
         const std::wstring conversation = lp ? reinterpret_cast<const wchar_t*>(lp) : L"";
@@ -290,12 +313,14 @@ void Attach(HWND topLevel, const std::string& name, Kind kind, const std::wstrin
     Page& page = g_pages.emplace_back();
     page.name = name;
     page.kind = kind;
-    page.conversation = kind == Kind::kHeader ? conversation : L"";
+    page.conversation = kind == Kind::kNoHeader ? L"" : conversation;
     page.log = std::move(log);
     InitializeCriticalSection(&page.lock);
-    for (int i = 0; i < kCount; ++i) {
+    page.shapes = ShapesFor(kind);
+    page.elements.resize(page.shapes.size());
+    for (size_t i = 0; i < page.elements.size(); ++i) {
         page.elements[i].page = &page;
-        page.elements[i].id = Id(i);
+        page.elements[i].id = static_cast<int>(i);
     }
     RECT client{};
     GetClientRect(topLevel, &client);

@@ -17,6 +17,8 @@ enum class Kind {
     kNoHeader,    // no conversation open: the page has no header
     kNoProvider,  // the child window answers no UI Automation at all
     kBlank,       // a document with nothing in it, as before the page loads
+    kDeep,        // the header, named, far down a chain of nested elements
+    kLoop,        // an element that is its own next sibling
 };
 
 // Where the page reports what happens to it, one line at a time.
