@@ -265,7 +265,11 @@ PageName ConversationOnPage(Window topLevel, double deadlineSeconds) {
     }
     if (!slot) return {};
 
-    const DWORD budgetMs = deadlineSeconds > 0 ? static_cast<DWORD>(deadlineSeconds * 1000.0) : 0;
+    // At most an hour, which no page takes: the count of milliseconds must fit.
+    const double budgetSeconds = deadlineSeconds < 0      ? 0
+                                 : deadlineSeconds > 3600 ? 3600
+                                                          : deadlineSeconds;
+    const DWORD budgetMs = static_cast<DWORD>(budgetSeconds * 1000.0);
     Job* job = new Job{api, page, budgetMs, {}};
     const HANDLE thread = CreateThread(nullptr, 0, Read, job, 0, nullptr);
     if (!thread) {

@@ -46,11 +46,11 @@ HostProviderFn g_hostProvider;
 
 // One element of the tree; the elements are kept in document order.
 struct Shape {
-    int parent;             // -1 for the root
+    int parent;  // -1 for the root
     int controlType;
     std::wstring className, name;
-    bool header = false;    // named after the conversation, there only while one is open
-    bool loops = false;     // its next sibling is itself: a tree without an end
+    bool header = false;  // named after the conversation, there only while one is open
+    bool loops = false;   // its next sibling is itself: a tree without an end
 };
 
 std::vector<Shape> ShapesFor(Kind kind) {
@@ -111,7 +111,8 @@ struct Element : IRawElementProviderSimple, IRawElementProviderFragment,
     STDMETHODIMP get_FragmentRoot(IRawElementProviderFragmentRoot** root) override;
 
     // IRawElementProviderFragmentRoot
-    STDMETHODIMP ElementProviderFromPoint(double, double, IRawElementProviderFragment** at) override {
+    STDMETHODIMP ElementProviderFromPoint(double, double,
+                                          IRawElementProviderFragment** at) override {
         *at = nullptr;
         return S_OK;
     }

@@ -114,7 +114,8 @@ public:
     FakeQQ& operator=(const FakeQQ&) = delete;
 
     // Windows in Z-order, the first added on top. flags: visible, hidden,
-    // minimized, maximized, hung, closed, entersends, later (comma-separated).
+    // minimized, maximized, hung, closed, entersends, later, tool, owned,
+    // appwindow (comma-separated).
     FakeQQ& Chat(const std::string& name, const std::wstring& title,
                  const std::string& flags = "visible");
     FakeQQ& Window(const std::string& name, const std::wstring& className,
