@@ -126,4 +126,25 @@ Presence WindowPresence(Window window);
 inline constexpr int kTextBufferSize = 512;
 inline constexpr int kMaxTextLength = kTextBufferSize - 1;
 
+// Whether the window has a button on the taskbar: shown, not cloaked, not a
+// tool window, and unowned or an app window. Read without waiting on it.
+bool HasTaskbarButton(Window window);
+
+// The conversation a window of the newer QQ client shows, as its page says:
+// the UI Automation tree of its Chrome_RenderWidgetHostHWND child.
+enum class PageRead {
+    kNamed,       // the page's conversation header names someone
+    kNoHeader,    // the page was read and shows no conversation header
+    kUnreadable,  // no page, no UI Automation, or no answer by the deadline
+};
+struct PageName {
+    PageRead read = PageRead::kUnreadable;
+    std::wstring name;  // kNamed: never empty, at most kMaxTextLength characters
+};
+// Read off the program's thread while the program handles its events, for at
+// most deadlineSeconds: a page that has not answered by then counts as
+// unreadable, its read is left to finish alone, and until it has, every read
+// of that window is unreadable at once.
+PageName ConversationOnPage(Window topLevel, double deadlineSeconds);
+
 }  // namespace desktop

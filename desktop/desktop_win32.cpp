@@ -7,6 +7,7 @@
 #include "desktop/answers_win32.h"
 #include "desktop/desktop.h"
 #include "desktop/message_loop_win32.h"
+#include "desktop/services_win32.h"
 #include "desktop/title_text.h"
 
 namespace desktop {
@@ -151,8 +152,6 @@ void SendKeyBatch(const KeyEvent* events, UINT count) {
 void SendKeys(const KeyEvent (&events)[4]) { SendKeyBatch(events, 4); }
 void SendKeys(const KeyEvent (&events)[2]) { SendKeyBatch(events, 2); }
 
-namespace {
-
 // From the system folder, never from beside the program. Windows 7 without
 // KB2533623 does not know the search flag; there, by its full path.
 HMODULE LoadSystemLibrary(const wchar_t* name) {
@@ -164,8 +163,6 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
     lstrcpyW(path + length + 1, name);
     return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
-
-}  // namespace
 
 void OpenLink(std::wstring_view url) {
     // The shell opens the link in the default browser; nothing is parsed by a
@@ -221,6 +218,22 @@ void WaitForEvents(double maxSeconds) {
     if (g_quitSeen) return Sleep(timeoutMs);
     MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     ProcessPendingEvents();
+}
+
+bool WaitForObject(HANDLE object, double deadline) {
+    for (;;) {
+        const double left = deadline - Now();
+        if (left <= 0) return WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
+        const DWORD timeoutMs = static_cast<DWORD>(std::ceil(left * 1000.0));
+        // Once the program is asked to end, its events wait for the main loop.
+        const DWORD woken =
+            g_quitSeen ? WaitForSingleObject(object, timeoutMs)
+                       : MsgWaitForMultipleObjectsEx(1, &object, timeoutMs, QS_ALLINPUT,
+                                                     MWMO_INPUTAVAILABLE);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken != WAIT_OBJECT_0 + 1) return false;
+        ProcessPendingEvents();
+    }
 }
 
 }  // namespace desktop

@@ -253,6 +253,23 @@ void ShowMessage(Window owner, std::wstring_view text, std::wstring_view title) 
     g_desktop.messages.push_back({std::wstring(text), std::wstring(title), owner});
 }
 
+bool HasTaskbarButton(Window window) {
+    const fake::Window* w = fake::Find(window);
+    return w && w->visible && w->taskbarButton;
+}
+
+PageName ConversationOnPage(Window topLevel, double deadlineSeconds) {
+    fake::Log(L"read page " + std::to_wstring(topLevel));
+    ++g_desktop.pageReads[topLevel];
+    const fake::Window* w = fake::Find(topLevel);
+    if (!w) return {};
+    if (w->pageBusy) {
+        g_desktop.clock += std::max(0.0, deadlineSeconds);
+        return {};
+    }
+    return w->page;
+}
+
 double Now() { return g_desktop.clock; }
 
 void ProcessPendingEvents() {

@@ -21,6 +21,10 @@ struct Window {
     bool visible = true;
     bool answers = true;         // its thread handles messages
     std::uint32_t process = 1;   // the process it belongs to
+    // Its button on the taskbar (with visible), and what its page says.
+    bool taskbarButton = true;
+    desktop::PageName page;      // unreadable unless a test gives it one
+    bool pageBusy = false;       // a read waits out its whole deadline, unread
 };
 
 struct Message {
@@ -68,6 +72,8 @@ struct Desktop {
     // listed cannot be opened.
     std::map<std::uint32_t, std::wstring> processImages;
     std::map<std::uint32_t, int> imageQueries;  // how often each was asked
+
+    std::map<desktop::Window, int> pageReads;  // how often each page was read
 };
 
 // The desktop the services act on; each test starts with a fresh one.

@@ -9,6 +9,15 @@
 //                                      below it in the order given
 //   taskbar HEIGHT                     a topmost Shell_TrayWnd strip along the
 //                                      bottom of the screen, HEIGHT pixels high
+//   page    NAME  MODE  [CONVERSATION] gives the window NAME, listed above, a page
+//                                      as the newer client's (see page.cpp): MODE
+//                                      header (CONVERSATION is open; the header
+//                                      names it), noheader (no conversation open),
+//                                      blank (a document with nothing in it),
+//                                      deep (the header under 40 nested groups),
+//                                      loop (an element that is its own next
+//                                      sibling) or noprovider (the page's window
+//                                      answers no UI Automation)
 // FLAGS is a comma-separated list of: visible, hidden, minimized, maximized, hung (the
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
@@ -16,7 +25,9 @@
 // Ctrl+Enter adds a line, Enter sends what it holds and empties it), later
 // (not made until the driver asks, as a chat the user opens; its handle is 0
 // till then), ownthread (made by a thread of its own that handles messages as
-// the main one does, so it can be busy while the others answer).
+// the main one does, so it can be busy while the others answer), tool (a tool
+// window: WS_EX_TOOLWINDOW), owned (owned by a hidden window of this
+// program's), appwindow (WS_EX_APPWINDOW).
 // The newer client is played by a copy of this program named QQ.exe, with
 // windows of class Chrome_WidgetWin_1; a browser by one named chrome.exe.
 // TITLE is the rest of the line; \\ \t \r \n stand for themselves escaped.
@@ -44,6 +55,10 @@
 // A window shows what reached it, for a person trying the demo: the picture
 // found at the paste, scaled to fit, under "收到截图 W×H", and "已发送" once
 // Enter came.
+// A page's window (the window's Chrome_RenderWidgetHostHWND child) sent
+// WM_SETTEXT shows that conversation from then on, none for an empty text:
+//   page      NAME  conversation  ESCAPED          (as it switches)
+//   page      NAME  asked                          (WM_GETOBJECT for its tree)
 // A window posted WM_CLOSE closes. A window posted kBusyMessage (WM_APP + 1,
 // wParam the milliseconds) keeps its thread busy that long, answering
 // nothing, as QQ's one thread does while it loads a history or a file. A
@@ -63,6 +78,7 @@
 #include <vector>
 
 #include "common/fake_desktop_text.h"
+#include "fake_qq/page.h"
 
 namespace {
 
@@ -72,6 +88,10 @@ struct ScriptedWindow {
     bool ownThread = false;
     bool later = false;
     bool enterSends = false;
+    bool tool = false, owned = false, appWindow = false;
+    bool hasPage = false;
+    page::Kind pageKind = page::Kind::kHeader;
+    std::wstring conversation;
     bool controlDown = false;   // as the key messages it received say
     std::string box;            // entersends: its input box, as ITEM+ITEM...
     HWND hwnd = nullptr;
@@ -154,9 +174,26 @@ void ParseScenario(const std::string& text) {
                 else if (flag == "closed") s.closed = true;
                 else if (flag == "entersends") s.enterSends = true;
                 else if (flag == "later") s.later = true;
+                else if (flag == "tool") s.tool = true;
+                else if (flag == "owned") s.owned = true;
+                else if (flag == "appwindow") s.appWindow = true;
                 else if (flag != "visible" && !flag.empty()) Fail("unknown flag " + flag);
             }
             g_scripted.push_back(std::move(s));
+        } else if (f[0] == "page" && f.size() >= 3) {
+            ScriptedWindow* s = nullptr;
+            for (ScriptedWindow& w : g_scripted)
+                if (w.name == Wide(f[1])) s = &w;
+            if (!s) Fail("a page for no window: " + line);
+            s->hasPage = true;
+            s->pageKind = f[2] == "header"     ? page::Kind::kHeader
+                          : f[2] == "noheader" ? page::Kind::kNoHeader
+                          : f[2] == "noprovider" ? page::Kind::kNoProvider
+                          : f[2] == "blank"      ? page::Kind::kBlank
+                          : f[2] == "deep"       ? page::Kind::kDeep
+                          : f[2] == "loop"       ? page::Kind::kLoop
+                                                 : (Fail("unknown page mode " + f[2]), page::Kind{});
+            if (f.size() == 4) s->conversation = Wide(Unescape(f[3]));
         } else {
             Fail("bad scenario line: " + line);
         }
@@ -427,12 +464,24 @@ void RegisterClassOnce(const std::wstring& name) {
 
 // Creates the window on the calling thread and puts it on top of the
 // non-topmost windows, so creating bottom-first yields the scripted order.
+// The hidden window that owns the windows scripted "owned".
+HWND Owner() {
+    static HWND owner = [] {
+        RegisterClassOnce(L"FakeQQOwner");
+        return CreateWindowExW(0, L"FakeQQOwner", L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    }();
+    return owner;
+}
+
 void CreateOnThisThread(ScriptedWindow& s, int index) {
     const int offset = 40 + 24 * (index % 12);
-    s.hwnd = CreateWindowExW(0, s.className.c_str(), s.title.c_str(), WS_OVERLAPPEDWINDOW, offset,
-                             offset, 420, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
-                             nullptr);
+    const DWORD extended = (s.tool ? WS_EX_TOOLWINDOW : 0) | (s.appWindow ? WS_EX_APPWINDOW : 0);
+    s.hwnd = CreateWindowExW(extended, s.className.c_str(), s.title.c_str(), WS_OVERLAPPEDWINDOW,
+                             offset, offset, 420, 300, s.owned ? Owner() : nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
     if (!s.hwnd) Fail("CreateWindowEx failed for " + Utf8(s.name));
+    if (s.hasPage) page::Attach(s.hwnd, Utf8(s.name), s.pageKind, s.conversation, Log);
     if (s.minimized) ShowWindow(s.hwnd, SW_SHOWMINNOACTIVE);
     else if (s.maximized) ShowWindow(s.hwnd, SW_SHOWMAXIMIZED);
     else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);

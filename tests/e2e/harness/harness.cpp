@@ -172,6 +172,12 @@ FakeQQ& FakeQQ::Image(const std::wstring& fileName) {
     return *this;
 }
 
+FakeQQ& FakeQQ::Page(const std::string& name, const std::string& mode,
+                     const std::wstring& conversation) {
+    scenario_ += "page\t" + name + "\t" + mode + "\t" + Escape(Utf8(conversation)) + "\n";
+    return *this;
+}
+
 FakeQQ& FakeQQ::Taskbar(int heightPixels) {
     scenario_ += "taskbar\t" + std::to_string(heightPixels) + "\n";
     return *this;
@@ -312,6 +318,15 @@ bool FakeQQ::BusySpellOver(const std::string& name) const {
         if (e.kind == "free") over = true;
     }
     return over;
+}
+
+void FakeQQ::SwitchConversation(const std::string& name, const std::wstring& conversation) {
+    const HWND page = FindWindowExW(Hwnd(name), nullptr, L"Chrome_RenderWidgetHostHWND", nullptr);
+    DWORD_PTR result = 0;
+    if (!page || !SendMessageTimeoutW(page, WM_SETTEXT, 0,
+                                      reinterpret_cast<LPARAM>(conversation.c_str()),
+                                      SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+        throw Failure("the page of fake window " + name + " did not switch");
 }
 
 void FakeQQ::Retitle(const std::string& name, const std::wstring& title) {

@@ -114,8 +114,8 @@ public:
     FakeQQ& operator=(const FakeQQ&) = delete;
 
     // Windows in Z-order, the first added on top. flags: visible, hidden,
-    // minimized, maximized, hung, closed, entersends, later, ownthread
-    // (comma-separated).
+    // minimized, maximized, hung, closed, entersends, later, ownthread, tool,
+    // owned, appwindow (comma-separated).
     FakeQQ& Chat(const std::string& name, const std::wstring& title,
                  const std::string& flags = "visible");
     FakeQQ& Window(const std::string& name, const std::wstring& className,
@@ -128,6 +128,10 @@ public:
     // Runs the program as a copy under this file name (QQ.exe, chrome.exe):
     // the image other programs see for its process.
     FakeQQ& Image(const std::wstring& fileName);
+    // Gives a window added before a page as the newer client's: mode header
+    // (the conversation open), noheader, blank or noprovider.
+    FakeQQ& Page(const std::string& name, const std::string& mode,
+                 const std::wstring& conversation = {});
 
     // Starts the program and waits until every window is in place; checks
     // that the Z-order came out as scripted.
@@ -165,6 +169,9 @@ public:
     void PassClipboardWhenAsked(const std::string& from, const std::string& to, Ms busy);
     // Whether the window's latest busy spell is over (its "free" log line).
     bool BusySpellOver(const std::string& name) const;
+    // The page of the named window shows another conversation (none when
+    // empty) from the moment this returns.
+    void SwitchConversation(const std::string& name, const std::wstring& conversation);
 
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.
