@@ -30,13 +30,14 @@ fi
 
 # shellcheck source=wine_env.sh
 source tools/wine_env.sh
-demo_pid=
 own_prefix=
-# Ends only what this script started: a user's Wine prefix (and their QQ in
-# it) is left running; the prefix of its own is ended, Wine's daemons too.
+# Ends only what this script started: in a user's Wine prefix 青禾 and the
+# demo (its children), leaving the prefix and their QQ running; the prefix of
+# its own wholly, Wine's daemons too.
 cleanup() {
-  if [[ -n $demo_pid ]]; then kill "$demo_pid" 2>/dev/null || true; fi
   if [[ -n $own_prefix ]]; then wine_env_end_prefix "$own_prefix" "${WINE_ENV_SESSIONS[@]}" || true; fi
+  # shellcheck disable=SC2046  # one pid a word
+  kill $(jobs -p) 2>/dev/null || true
   wine_env_teardown || true  # the X server and logs started here; never a user's prefix
 }
 trap cleanup EXIT
@@ -66,7 +67,6 @@ if [[ $demo ]]; then
   wine_env_spawn wine "$scratch/QQ.exe" "$(wine_env_dos_path tools/demo.scenario)" \
     "$(wine_env_dos_path "$scratch/handles")" "$(wine_env_dos_path "$scratch/keys.log")" \
     </dev/null >/dev/null 2>"$WINE_ENV_LOG"
-  demo_pid=$WINE_ENV_PID
   echo "run.sh: demo chat windows started; what they receive goes to $scratch/keys.log"
 fi
 
