@@ -121,14 +121,19 @@ wine_env_xvfb() {
   return 1
 }
 
+# wine_env_may_start NAME: false, saying so, once teardown began.
+wine_env_may_start() {
+  if [[ -n $WINE_ENV_ENDING ]]; then
+    echo "wine_env: not starting $1: the Wine prefix is being or was torn down" >&2
+    return 1
+  fi
+}
+
 # wine_env_spawn CMD...: starts CMD (wine, or a command that runs it) in the
 # background in a session of its own, which teardown ends; WINE_ENV_PID is its
 # pid. The caller redirects it, and must never hand it a pipe of its own.
 wine_env_spawn() {
-  if [[ -n $WINE_ENV_ENDING ]]; then
-    echo "wine_env: not starting $1: the Wine environment is being torn down" >&2
-    return 1
-  fi
+  wine_env_may_start "$1" || return 1
   setsid -w "$@" &
   WINE_ENV_PID=$!
   WINE_ENV_SESSIONS+=("$WINE_ENV_PID")
@@ -145,6 +150,7 @@ wine_env_call() {
 # and no pipe of the caller; its stderr is shown if it fails.
 wine_env_run() {
   local rc=0
+  wine_env_may_start "$1" || return 1
   wine_env_new_log "$1" || return 1
   wine_env_call wine "$@" </dev/null >/dev/null 2>"$WINE_ENV_LOG" || rc=$?
   if ((rc != 0)); then
