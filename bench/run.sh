@@ -76,7 +76,7 @@ fi
 failed=0
 # Wine's server and desktop inherit stdout: a file, never a pipe, for them.
 bench_run() {
-  if ! timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
+  if ! wine_env_call timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
     echo "bench/run.sh: ${1##*/} $2 failed" >&2
     failed=1
   fi
@@ -86,7 +86,8 @@ bench_run() {
 bench_run_on_one_cpu() {
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
-  if ! taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
+  if ! wine_env_call taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" \
+    </dev/null >>"$samples" 2>>"$errors"; then
     echo "bench/run.sh: ${1##*/} $2 on one CPU failed" >&2
     failed=1
   fi
