@@ -296,6 +296,17 @@ void Form截屏_DesktopChanged() {
     }
 }
 
+// The user let go of the window: partly off the screen, it comes back wholly
+// onto the monitor it is mostly on.
+void Form截屏_MoveEnded() {
+    RECT now = {};
+    GetWindowRect(g_form.window, &now);
+    if (const auto to = placement::MoveEnded(g_form.placement, FromRECT(now), NearestWorkArea(now))) {
+        SetWindowPos(g_form.window, nullptr, to->x, to->y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 // The new size is Windows' suggestion; where it goes, placement's.
 void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
     g_form.dpi = HIWORD(wParam);
@@ -357,7 +368,7 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
         placement::MoveStarted(g_form.placement, WindowRectNow());
         break;
     case WM_EXITSIZEMOVE:
-        placement::MoveEnded(g_form.placement, WindowRectNow());
+        Form截屏_MoveEnded();
         break;
     case WM_DESTROY:
         Form截屏_Destroy();

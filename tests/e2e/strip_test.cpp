@@ -1,6 +1,7 @@
 // The strip follows the desktop: back into its corner above the taskbar when
 // the taskbar or the scale changes, until the user drags it elsewhere; from
-// then on it stays, only pulled back wholly onto the screen.
+// then on it stays, only pulled back wholly onto the screen: as it is let go,
+// and whenever the desktop changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,10 +71,11 @@ bool InMoveLoop(const e2e::Qinghe& app) {
 // until the window has followed it; a release before the last move had
 // arrived would leave the window short of it. The cursor stays on the
 // screen and the window's move loop within the work area, so a drag past
-// the edge ends at the edge.
-void DragByCaption(const e2e::Qinghe& app, int dx, int dy) {
+// the edge ends at the edge. The caption is held at its middle, or grabX
+// pixels in from the window's left edge.
+void DragByCaption(const e2e::Qinghe& app, int dx, int dy, int grabX = -1) {
     const RECT r = RectOf(app.Window());
-    const POINT from{(r.left + r.right) / 2,
+    const POINT from{grabX < 0 ? (r.left + r.right) / 2 : r.left + grabX,
                      r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
     Mouse(MOUSEEVENTF_LEFTDOWN, from);
     if (!e2e::WaitUntil([&] { return InMoveLoop(app); }))
@@ -172,18 +174,45 @@ TEST(Strip, WhereTheUserDraggedItItStaysOnlyPulledBackOntoTheScreen) {
     const RECT afterTaskbar = RectOf(app.Window());
     EXPECT_TRUE(EqualRect(&dropped, &afterTaskbar)) << "moved to " << Describe(afterTaskbar);
 
-    // Dragged partly past the right edge, it comes back just inside.
+    // Dragged partly past the right edge, it comes back just inside as it is
+    // let go, and stays there when the taskbar changes again.
     DragByCaption(app, 450, 0);
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        return RectOf(app.Window()).right > GetSystemMetrics(SM_CXSCREEN);
-    })) << Describe(RectOf(app.Window()));
-    ResizeTaskbar(qq, Px(600, dpi));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(app.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).right == monitor.rcWork.right; }))
+        << Describe(RectOf(app.Window()));
     const RECT pulled = RectOf(app.Window());
-    EXPECT_EQ(pulled.right, monitor.rcWork.right) << Describe(pulled);
     EXPECT_EQ(pulled.top, dropped.top) << Describe(pulled);
+    ResizeTaskbar(qq, Px(600, dpi));
+    const RECT afterPull = RectOf(app.Window());
+    EXPECT_TRUE(EqualRect(&pulled, &afterPull)) << "moved to " << Describe(afterPull);
+}
+
+// Let go with most of it on the screen and the rest past the right edge (x
+// 1526-1729 on a 1600-pixel screen), it comes back wholly onto the screen at
+// once, at the height it was dropped.
+TEST(Strip, LetGoPartlyOffTheScreenItComesBackWhollyOntoIt) {
+    const int dpi = e2e::ScreenDpi();
+    e2e::FakeQQ qq;
+    qq.Taskbar(Px(600, dpi)).Start();
+    e2e::Qinghe app;
+    app.Start();
+    const RECT start = RectOf(app.Window());
+    const int width = start.right - start.left, screen = GetSystemMetrics(SM_CXSCREEN);
+    const int offScreen = Px(1110, dpi);  // 74 pixels at 96 DPI: 1526-1729 of 1600
+
+    // Held left of the middle, so that the cursor stays on the screen.
+    DragByCaption(app, screen - offScreen - start.left, -Px(3000, dpi), Px(600, dpi));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(app.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        const RECT r = RectOf(app.Window());
+        return r.left == monitor.rcWork.right - width && r.right == monitor.rcWork.right;
+    })) << "let go at " << screen - offScreen << "-" << screen - offScreen + width << ", now at "
+        << Describe(RectOf(app.Window()));
+    EXPECT_EQ(RectOf(app.Window()).top, start.top - Px(3000, dpi));
 }
 
 // At a new scale the strip takes the new size Windows suggests, its list
