@@ -119,6 +119,35 @@ void ChangeScale(const e2e::Qinghe& app, int dpi, const RECT& suggested) {
     CloseHandle(process);
 }
 
+// The demo's desktop (tools/demo.scenario): its taskbar is an application
+// bar along the bottom, made before 青禾 starts or after it, as a taskbar
+// that comes up late. Either way the strip sits above it, the gap between.
+TEST(Strip, AboveTheDemosTaskbarWhicheverStartsFirst) {
+    const int dpi = e2e::ScreenDpi();
+    for (bool taskbarFirst : {true, false}) {
+        SCOPED_TRACE(taskbarFirst ? "the taskbar first" : "青禾 first");
+        e2e::FakeQQ qq;
+        qq.Chat("seller1", L"卖家小王").Chat("seller2", L"杂货铺老板 🛒").Chat("qqmain", L"QQ");
+        qq.Window("notes", L"Notepad", L"无标题 - 记事本").Taskbar(Px(600, dpi));
+        e2e::Qinghe app;
+        if (taskbarFirst) qq.Start();
+        app.Start();
+        if (!taskbarFirst) qq.Start();
+        ASSERT_EQ(qq.TrayFound(), qq.TaskbarWindow()) << "Wine's own Shell_TrayWnd is found first";
+
+        const RECT taskbar = RectOf(qq.TaskbarWindow());
+        ASSERT_EQ(taskbar.bottom, GetSystemMetrics(SM_CYSCREEN)) << Describe(taskbar);
+        EXPECT_TRUE(e2e::WaitUntil([&] {
+            return RectOf(app.Window()).bottom == taskbar.top - Px(100, dpi);
+        })) << "the strip at " << Describe(RectOf(app.Window())) << ", the taskbar at "
+            << Describe(taskbar);
+        const RECT strip = RectOf(app.Window());
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &strip, &taskbar)) << Describe(overlap);
+        EXPECT_EQ(strip.right, GetSystemMetrics(SM_CXSCREEN));
+    }
+}
+
 TEST(Strip, FollowsTheTaskbarAsItGrowsAndShrinks) {
     const int dpi = e2e::ScreenDpi();
     e2e::FakeQQ qq;

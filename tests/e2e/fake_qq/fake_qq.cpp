@@ -8,7 +8,8 @@
 //                                      is the top of the Z-order, the rest follow
 //                                      below it in the order given
 //   taskbar HEIGHT                     a topmost Shell_TrayWnd strip along the
-//                                      bottom of the screen, HEIGHT pixels high
+//                                      bottom of the screen, HEIGHT pixels high,
+//                                      an application bar (taskbar.cpp)
 // FLAGS is a comma-separated list of: visible, hidden, minimized, maximized, hung (the
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
@@ -58,6 +59,7 @@
 #include <vector>
 
 #include "common/fake_desktop_text.h"
+#include "fake_qq/taskbar.h"
 
 namespace {
 
@@ -353,6 +355,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 DWORD WINAPI WatchParent(void* parent) {
     WaitForSingleObject(parent, INFINITE);
+    taskbar::Undock();
     ExitProcess(3);
 }
 
@@ -451,6 +454,7 @@ HWND CreateTaskbar() {
     if (!bar) Fail("cannot create the taskbar");
     ShowWindow(bar, SW_SHOWNOACTIVATE);
     SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    taskbar::Dock(bar, g_taskbarHeight);
     return bar;
 }
 
@@ -553,5 +557,6 @@ int wmain(int argc, wchar_t** argv) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    taskbar::Undock();
     return static_cast<int>(msg.wParam);
 }
