@@ -352,6 +352,11 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_ACTIVATE:
         Form截屏_Activate(wParam);
         return 0;
+    case WM_MOUSEACTIVATE:
+        // A click during a run leaves the chat in front: under Wine, a chat
+        // that loses the focus drops the key messages it has not taken yet.
+        if (capture_running::Now()) return MA_NOACTIVATE;
+        break;
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;

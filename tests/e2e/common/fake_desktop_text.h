@@ -18,6 +18,8 @@ inline constexpr wchar_t kCopiedInQQ[] = L"QQ里复制的文字";
 // Sent to fake_qq.exe's control window: it opens the scripted window of that
 // index (wParam), one marked "later", and returns its handle.
 inline constexpr UINT kOpenMessage = WM_APP + 3;
+// Posted to a fake window: it logs the keys it holds ("holds NAME KEYS").
+inline constexpr UINT kHeldMessage = WM_APP + 0x23;
 
 inline std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};

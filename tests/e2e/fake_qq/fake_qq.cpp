@@ -14,7 +14,9 @@
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
 // input box as the newer QQ client has by default: Ctrl+V pastes into it,
-// Ctrl+Enter adds a line, Enter sends what it holds and empties it), later
+// Ctrl+Enter adds a line, Enter sends what it holds and empties it),
+// slowpaste (at the V of a paste its thread is away until another window has
+// taken the front, or 1 s, as QQ takes its time over a large picture), later
 // (not made until the driver asks, as a chat the user opens; its handle is 0
 // till then).
 // The newer client is played by a copy of this program named QQ.exe, with
@@ -40,6 +42,10 @@
 //   asked     NAME                               (WM_NULL: asked whether it answers)
 //   sent      NAME  ITEM+ITEM...                 (entersends: what Enter sent;
 //             each ITEM is picture=WIDTHxHEIGHT, text=ESCAPED or newline)
+//   held      NAME  0xVK,0xVK...                 (it lost the focus with these
+//             keys pressed and not released)
+//   holds     NAME  [0xVK,0xVK...]               (asked with kHeldMessage: the
+//             keys it holds now)
 // A window shows what reached it, for a person trying the demo: the picture
 // found at the paste, scaled to fit, under "收到截图 W×H", and "已发送" once
 // Enter came.
@@ -59,6 +65,7 @@
 #include <vector>
 
 #include "common/fake_desktop_text.h"
+#include "fake_qq/held_keys.h"
 #include "fake_qq/taskbar.h"
 
 namespace {
@@ -68,6 +75,7 @@ struct ScriptedWindow {
     bool hidden = false, minimized = false, maximized = false, hung = false, closed = false;
     bool later = false;
     bool enterSends = false;
+    bool slowPaste = false;
     bool controlDown = false;   // as the key messages it received say
     std::string box;            // entersends: its input box, as ITEM+ITEM...
     HWND hwnd = nullptr;
@@ -146,6 +154,7 @@ void ParseScenario(const std::string& text) {
                 else if (flag == "hung") s.hung = true;
                 else if (flag == "closed") s.closed = true;
                 else if (flag == "entersends") s.enterSends = true;
+                else if (flag == "slowpaste") s.slowPaste = true;
                 else if (flag == "later") s.later = true;
                 else if (flag != "visible" && !flag.empty()) Fail("unknown flag " + flag);
             }
@@ -230,6 +239,11 @@ std::string LogClipboard(HWND hwnd) {
     return item;
 }
 
+// A slow paste: the thread handles nothing until another window is in front.
+void AwayUntilBehind(HWND hwnd) {
+    for (int waited = 0; waited < 1000 && GetForegroundWindow() == hwnd; waited += 10) Sleep(10);
+}
+
 // The newer client's input box in its default mode.
 void TypeIntoBox(ScriptedWindow& s, UINT msg, WPARAM key, const std::string& pasted) {
     auto add = [&](const std::string& item) { s.box += (s.box.empty() ? "" : "+") + item; };
@@ -295,7 +309,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             char vk[8];
             std::snprintf(vk, sizeof vk, "0x%02X", static_cast<unsigned>(wp & 0xFF));
             Log("key\t" + NameOf(hwnd) + "\t" + kind + "\t" + vk);
+            held_keys::Note(hwnd, msg, wp);
             std::string pasted;
+            if (msg == WM_KEYDOWN && wp == 'V' && ScriptedOf(hwnd) && ScriptedOf(hwnd)->slowPaste)
+                AwayUntilBehind(hwnd);
             if (msg == WM_KEYDOWN && wp == 'V') pasted = LogClipboard(hwnd);
             ScriptedWindow* typedInto = ScriptedOf(hwnd);
             if (typedInto && typedInto->enterSends) TypeIntoBox(*typedInto, msg, wp, pasted);
@@ -327,6 +344,13 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_NULL:
             Log("asked\t" + NameOf(hwnd));
+            return 0;
+        case WM_KILLFOCUS:
+            if (const std::string held = held_keys::Of(hwnd); !held.empty())
+                Log("held\t" + NameOf(hwnd) + "\t" + held);
+            break;
+        case fake_desktop_text::kHeldMessage:
+            Log("holds\t" + NameOf(hwnd) + "\t" + held_keys::Of(hwnd));
             return 0;
         case fake_desktop_text::kOpenMessage:
             if (wp < g_scripted.size() && g_scripted[wp].later && !g_scripted[wp].hwnd) {
