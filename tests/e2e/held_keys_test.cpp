@@ -13,24 +13,6 @@
 
 namespace {
 
-// The keys the window holds now, as it tells when asked: after every key
-// message already queued for it, asked about once the run is over.
-std::string HeldBy(const e2e::FakeQQ& qq, const std::string& name) {
-    const size_t before = qq.Log().size();
-    PostMessageW(qq.Hwnd(name), fake_desktop_text::kHeldMessage, 0, 0);
-    std::string held = "(no answer)";
-    e2e::WaitUntil([&] {
-        const auto log = qq.Log();
-        for (size_t i = before; i < log.size(); ++i)
-            if (log[i].kind == "holds" && log[i].window == name) {
-                held = log[i].fields.empty() ? "" : log[i].fields[0];
-                return true;
-            }
-        return false;
-    });
-    return held;
-}
-
 // What a "held" line says the window kept pressed as it lost the focus.
 std::string HeldAtFocusLoss(const e2e::FakeQQ& qq) {
     std::string held;
@@ -93,7 +75,7 @@ TEST_P(ClickDuringTheKeys, LeavesNoKeyDown) {
         return !keys.empty() && keys.back() == e2e::KeyMessage{"alice", WM_KEYUP, VK_RETURN};
     })) << testing::PrintToString(qq.Keys());
 
-    EXPECT_EQ(HeldBy(qq, "alice"), "") << testing::PrintToString(qq.Keys());
+    EXPECT_EQ(qq.Holds("alice"), "") << testing::PrintToString(qq.Keys());
     EXPECT_EQ(HeldAtFocusLoss(qq), "");
     for (int vk : {VK_CONTROL, int{'V'}, VK_MENU, int{'S'}, VK_RETURN})
         EXPECT_FALSE(GetAsyncKeyState(vk) & 0x8000) << "key 0x" << std::hex << vk << " down";

@@ -7,6 +7,8 @@
 //   window  NAME  CLASS  FLAGS  TITLE   a top-level window; the first one listed
 //                                      is the top of the Z-order, the rest follow
 //                                      below it in the order given
+//   after   MS  ACTION  NAME  [TITLE]  a chat opened, renamed or closed later
+//                                      (script.h)
 //   taskbar HEIGHT                     a topmost Shell_TrayWnd strip along the
 //                                      bottom of the screen, HEIGHT pixels high,
 //                                      an application bar (taskbar.cpp)
@@ -66,6 +68,7 @@
 
 #include "common/fake_desktop_text.h"
 #include "fake_qq/held_keys.h"
+#include "fake_qq/script.h"
 #include "fake_qq/taskbar.h"
 
 namespace {
@@ -159,7 +162,7 @@ void ParseScenario(const std::string& text) {
                 else if (flag != "visible" && !flag.empty()) Fail("unknown flag " + flag);
             }
             g_scripted.push_back(std::move(s));
-        } else {
+        } else if (!script::Parse(f)) {
             Fail("bad scenario line: " + line);
         }
         if (end == text.size()) break;
@@ -349,9 +352,17 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (const std::string held = held_keys::Of(hwnd); !held.empty())
                 Log("held\t" + NameOf(hwnd) + "\t" + held);
             break;
-        case fake_desktop_text::kHeldMessage:
+        case fake_desktop_text::kHeldMessage: {
+            // After the input already queued, which would otherwise come
+            // after this posted message.
+            MSG input;
+            while (PeekMessageW(&input, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+                TranslateMessage(&input);
+                DispatchMessageW(&input);
+            }
             Log("holds\t" + NameOf(hwnd) + "\t" + held_keys::Of(hwnd));
             return 0;
+        }
         case fake_desktop_text::kOpenMessage:
             if (wp < g_scripted.size() && g_scripted[wp].later && !g_scripted[wp].hwnd) {
                 CreateOnThisThread(g_scripted[wp], static_cast<int>(wp));
@@ -422,6 +433,29 @@ void CreateOnThisThread(ScriptedWindow& s, int index) {
     else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
     SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
+
+// The scenario's steps for later, on this thread.
+ScriptedWindow* Named(const std::wstring& name) {
+    for (ScriptedWindow& s : g_scripted)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const script::Actions kScriptActions{
+    [](const std::wstring& name) { return Named(name) != nullptr; },
+    [](const std::wstring& name) {
+        ScriptedWindow& s = *Named(name);
+        if (s.later && !s.hwnd) CreateOnThisThread(s, static_cast<int>(&s - g_scripted.data()));
+    },
+    [](const std::wstring& name, const std::wstring& title) {
+        ScriptedWindow& s = *Named(name);
+        s.title = title;
+        if (s.hwnd) SetWindowTextW(s.hwnd, title.c_str());
+    },
+    [](const std::wstring& name) {
+        if (HWND hwnd = Named(name)->hwnd) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    },
+};
 
 // Our windows as the Z-order holds them, top first.
 std::vector<const ScriptedWindow*> ZOrder() {
@@ -574,6 +608,7 @@ int wmain(int argc, wchar_t** argv) {
     RegisterClassOnce(L"FakeQQControl");
     HWND control = CreateWindowExW(0, L"FakeQQControl", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
+    if (!script::Start(kScriptActions)) Fail("a step of the scenario names no window");
     WriteHandles(argv[2], taskbar, control);
 
     MSG msg;
