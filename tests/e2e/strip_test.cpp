@@ -41,6 +41,14 @@ int ResizeTaskbar(const e2e::FakeQQ& qq, int height) {
     return taskbar.bottom - taskbar.top;
 }
 
+// The work area of the monitor the window is mostly on.
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
 // The strip's bottom edge in its corner: 100 twips above the taskbar.
 int CornerBottom(int taskbar, int dpi) {
     return GetSystemMetrics(SM_CYSCREEN) - taskbar - Px(100, dpi);
@@ -206,10 +214,8 @@ TEST(Strip, WhereTheUserDraggedItItStaysOnlyPulledBackOntoTheScreen) {
     // Dragged partly past the right edge, it comes back just inside as it is
     // let go, and stays there when the taskbar changes again.
     DragByCaption(app, 450, 0);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(app.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).right == monitor.rcWork.right; }))
+    const RECT work = WorkAreaOf(app.Window());
+    EXPECT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).right == work.right; }))
         << Describe(RectOf(app.Window()));
     const RECT pulled = RectOf(app.Window());
     EXPECT_EQ(pulled.top, dropped.top) << Describe(pulled);
@@ -233,12 +239,10 @@ TEST(Strip, LetGoPartlyOffTheScreenItComesBackWhollyOntoIt) {
 
     // Held left of the middle, so that the cursor stays on the screen.
     DragByCaption(app, screen - offScreen - start.left, -Px(3000, dpi), Px(600, dpi));
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(app.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = WorkAreaOf(app.Window());
     EXPECT_TRUE(e2e::WaitUntil([&] {
         const RECT r = RectOf(app.Window());
-        return r.left == monitor.rcWork.right - width && r.right == monitor.rcWork.right;
+        return r.left == work.right - width && r.right == work.right;
     })) << "let go at " << screen - offScreen << "-" << screen - offScreen + width << ", now at "
         << Describe(RectOf(app.Window()));
     EXPECT_EQ(RectOf(app.Window()).top, start.top - Px(3000, dpi));
