@@ -301,7 +301,8 @@ void Form截屏_DesktopChanged() {
 void Form截屏_MoveEnded() {
     RECT now = {};
     GetWindowRect(g_form.window, &now);
-    if (const auto to = placement::MoveEnded(g_form.placement, FromRECT(now), NearestWorkArea(now))) {
+    const auto to = placement::MoveEnded(g_form.placement, FromRECT(now), NearestWorkArea(now));
+    if (to) {
         SetWindowPos(g_form.window, nullptr, to->x, to->y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -96,12 +96,14 @@ TEST(FakeDesktop, TellsTheKeysItHolds) {
 TEST(FakeDesktop, OpensRenamesAndClosesChatsAsScripted) {
     e2e::FakeQQ qq;
     qq.Chat("a", L"甲").Chat("late", L"后来的", "later");
-    qq.After(1500ms, "open", "late").After(1500ms, "rename", "a", L"甲\t改名").After(2000ms, "close", "a");
+    qq.After(1500ms, "open", "late").After(1500ms, "rename", "a", L"甲\t改名");
+    qq.After(2000ms, "close", "a");
     qq.Start();
     const HWND a = qq.Hwnd("a");
     EXPECT_EQ(FindWindowW(L"TXGuiFoundation", L"后来的"), nullptr) << "open before its time";
 
-    EXPECT_TRUE(e2e::WaitUntil([&] { return FindWindowW(L"TXGuiFoundation", L"后来的"); }, 5000ms));
+    EXPECT_TRUE(
+        e2e::WaitUntil([&] { return FindWindowW(L"TXGuiFoundation", L"后来的"); }, 5000ms));
     EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TitleOf(a) == L"甲\t改名"; }, 5000ms))
         << e2e::Utf8(e2e::TitleOf(a));
     EXPECT_TRUE(IsWindowVisible(FindWindowW(L"TXGuiFoundation", L"后来的")));

@@ -85,7 +85,8 @@ TEST_P(ClickDuringTheKeys, LeavesNoKeyDown) {
 INSTANTIATE_TEST_SUITE_P(
     HeldKeys, ClickDuringTheKeys,
     testing::Values(Click{"bare_spot", 0}, Click{"capture_button", IDC_COMMAN_CAPTURE},
-                    Click{"refresh_button", IDC_COMMAND_REFRESH}, Click{"hide_box", IDC_CHECK_HIDE}, Click{"selector", IDC_COMBO_QQ}),
+                    Click{"refresh_button", IDC_COMMAND_REFRESH}, Click{"hide_box", IDC_CHECK_HIDE},
+                    Click{"selector", IDC_COMBO_QQ}),
     [](const testing::TestParamInfo<Click>& param) { return std::string(param.param.what); });
 
 }  // namespace

@@ -18,11 +18,9 @@ TEST(KeyReleases, WhatAChordCutShortLeavesDown) {
         std::size_t inserted;
         std::vector<KeyEvent> owed;
     };
-    for (const Case& c : {Case{0, {}},
-                          Case{1, {{kControl, true}}},
-                          Case{2, {{'V', true}, {kControl, true}}},
-                          Case{3, {{'V', true}}},
-                          Case{4, {}}}) {
+    for (const Case& c :
+         {Case{0, {}}, Case{1, {{kControl, true}}}, Case{2, {{'V', true}, {kControl, true}}},
+          Case{3, {{'V', true}}}, Case{4, {}}}) {
         EXPECT_EQ(desktop::ReleasesOwed(chord, 4, c.inserted), c.owed) << c.inserted << " went in";
     }
 }
@@ -33,7 +31,8 @@ TEST(KeyReleases, AKeyAloneAndAKeyPressedTwice) {
     EXPECT_EQ(desktop::ReleasesOwed(alone, 2, 2), std::vector<KeyEvent>{});
     // Released once however often pressed; an inserted count past the batch reads as all of it.
     const KeyEvent twice[4] = {{kAlt, false}, {kAlt, false}, {'S', false}, {kAlt, true}};
-    EXPECT_EQ(desktop::ReleasesOwed(twice, 4, 3), (std::vector<KeyEvent>{{'S', true}, {kAlt, true}}));
+    EXPECT_EQ(desktop::ReleasesOwed(twice, 4, 3),
+              (std::vector<KeyEvent>{{'S', true}, {kAlt, true}}));
     EXPECT_EQ(desktop::ReleasesOwed(twice, 4, 9), (std::vector<KeyEvent>{{'S', true}}));
 }
 

@@ -26,9 +26,15 @@ void CALLBACK Run(HWND, UINT, UINT_PTR timer, DWORD) {
     for (const Step& step : g_steps) {
         if (step.timer != timer) continue;
         switch (step.kind) {
-        case Kind::kOpen: g_actions.open(step.name); break;
-        case Kind::kRename: g_actions.rename(step.name, step.title); break;
-        case Kind::kClose: g_actions.close(step.name); break;
+        case Kind::kOpen:
+            g_actions.open(step.name);
+            break;
+        case Kind::kRename:
+            g_actions.rename(step.name, step.title);
+            break;
+        case Kind::kClose:
+            g_actions.close(step.name);
+            break;
         }
     }
 }
@@ -39,10 +45,14 @@ bool Parse(const std::vector<std::string>& f) {
     if (f.size() < 4 || f[0] != "after" || f[1].empty() ||
         f[1].find_first_not_of("0123456789") != std::string::npos)
         return false;
-    Step step{static_cast<UINT>(std::strtoul(f[1].c_str(), nullptr, 10)), Kind::kOpen,
-              fake_desktop_text::Wide(f[3]), {}};
-    if (f[2] == "open" && f.size() == 4) step.kind = Kind::kOpen;
-    else if (f[2] == "close" && f.size() == 4) step.kind = Kind::kClose;
+    Step step{static_cast<UINT>(std::strtoul(f[1].c_str(), nullptr, 10)),
+              Kind::kOpen,
+              fake_desktop_text::Wide(f[3]),
+              {}};
+    if (f[2] == "open" && f.size() == 4)
+        step.kind = Kind::kOpen;
+    else if (f[2] == "close" && f.size() == 4)
+        step.kind = Kind::kClose;
     else if (f[2] == "rename" && f.size() == 5) {
         step.kind = Kind::kRename;
         step.title = fake_desktop_text::Wide(fake_desktop_text::Unescape(f[4]));

@@ -37,8 +37,8 @@ void Dock(HWND bar, int height) {
     // area did not, tells nobody. Sent as explorer sends it, with a timeout
     // (the message cannot be posted), before any window here is hung.
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG,
-                        500, &result);
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG, 500,
+                        &result);
 }
 
 void Undock() {
