@@ -3,7 +3,10 @@
 #
 #   tools/run.sh          the program alone
 #   tools/run.sh --demo   with a few stand-in QQ chat windows to try "刷新" on:
-#                         two of the classic client, one of the newer one
+#                         two of the classic client, one of the newer one, a
+#                         taskbar, and a chat that opens 15 s after the start,
+#                         a rename at 25 s and the new chat closed at 35 s
+#                         (tools/demo.scenario)
 #
 # On Linux it uses your display when DISPLAY is set, else a private virtual
 # one it tells you how to look at. It runs in the WINEPREFIX you set (so it
@@ -67,6 +70,8 @@ if [[ $demo ]]; then
   wine_env_spawn wine "$scratch/QQ.exe" "$(wine_env_dos_path tools/demo.scenario)" \
     "$(wine_env_dos_path "$scratch/handles")" "$(wine_env_dos_path "$scratch/keys.log")" \
     </dev/null >/dev/null 2>"$WINE_ENV_LOG"
+  # 青禾 starts once the demo's taskbar is in place, as explorer's is at logon.
+  for _ in $(seq 100); do grep -q '^ready' "$scratch/handles" 2>/dev/null && break; sleep 0.1; done
   echo "run.sh: demo chat windows started; what they receive goes to $scratch/keys.log"
 fi
 
