@@ -55,7 +55,7 @@ bool HasAnswered(std::uint32_t ticket);
 
 // Placement and activation. None of these waits, on the window's thread or
 // on any other.
-void KeepOnTop(Window window);            // without taking the front
+void KeepOnTop(Window window);
 void Restore(Window window);              // a minimized or hidden window, asynchronously
 void BringToForeground(Window window);    // one attempt, with the usual fallbacks
 // The window in front, as Windows has it now: right after a switch that can

@@ -90,7 +90,7 @@ std::uint32_t AskForAnswer(Window window) { return answers::Ask(Hwnd(window)); }
 bool HasAnswered(std::uint32_t ticket) { return answers::Answered(ticket); }
 
 void KeepOnTop(Window window) {
-    SetWindowPos(Hwnd(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(Hwnd(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Restore(Window window) {

@@ -177,17 +177,20 @@ void ShowRun(const run_display::Answer& answer) {
         SendMessageW(g_form.Comman截屏, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.captureText));
     }
     if (answer.hold) {
-        HWND focus = GetFocus();
-        g_form.focusAfterRun = focus ? focus : g_form.focusWhenInactive;
+        g_form.focusAfterRun = GetFocus();
         g_form.focusWhenInactive = g_form.window;
-        if (InFront() && focus != g_form.ComboQQ昵称) SetFocus(g_form.window);
+        if (InFront()) SetFocus(g_form.window);
     }
     if (answer.hold || answer.release) {
         for (HWND control : {g_form.Command刷新, g_form.Comman截屏, g_form.Check截屏时隐藏}) {
             EnableWindow(control, answer.release);
         }
     }
-    if (answer.release) GiveFocus(g_form.focusAfterRun);
+    if (answer.release) {
+        // Under Wine a check box drawn disabled leaves its shadow on the strip around it.
+        InvalidateRect(g_form.window, nullptr, TRUE);
+        GiveFocus(g_form.focusAfterRun);
+    }
     if (answer.startTimer) SetTimer(g_form.window, kSentTimer, run_display::kSentMs, nullptr);
 }
 
@@ -485,12 +488,9 @@ bool HideWhileCapturing() {
 
 void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 
-// Shown on top again without taking the front: under Wine a maximized chat
-// brought to the front can end up above the topmost strip on screen.
 void ShowAfterRun(bool lastKeyPressed) {
     ShowRun(run_display::Ended(g_form.run, lastKeyPressed));
     ShowWindow(g_form.window, SW_SHOWNA);
-    desktop::KeepOnTop(Handle());
 }
 
 }  // namespace main_window

@@ -250,7 +250,7 @@ TEST(RunOnTheStripClicks, ChangeNothing) {
 
     StripWatch watch(qq, app);
     app.Click(IDC_COMMAN_CAPTURE);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return LookOf(app) == Sending(); }));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return LookOf(app).text == texts::kCaptureSending; }));
     for (int id : {IDC_COMMAN_CAPTURE, IDC_CHECK_HIDE, IDC_COMMAND_REFRESH}) app.MouseClick(id);
     bool boxSeen = false;
     ASSERT_TRUE(e2e::WaitUntil(
@@ -290,7 +290,7 @@ TEST(RunOnTheStripKeys, SpaceActsAsTheMouse) {
 
     StripWatch watch(qq, app);
     PressSpace();
-    ASSERT_TRUE(e2e::WaitUntil([&] { return LookOf(app) == Sending(); }))
+    ASSERT_TRUE(e2e::WaitUntil([&] { return LookOf(app).text == texts::kCaptureSending; }))
         << "Space did not start it";
     ASSERT_EQ(GetForegroundWindow(), app.Window()) << "the chat came up before the second Space";
     PressSpace();
