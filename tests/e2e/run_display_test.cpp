@@ -154,16 +154,21 @@ void ExpectFocusBackOnTheButton(const e2e::Qinghe& app) {
         << "focus is on " << e2e::Utf8(e2e::ClassOf(app.Focus()));
 }
 
-class RunOnTheStrip : public testing::TestWithParam<bool> {};  // hidden for the capture
-
-TEST_P(RunOnTheStrip, ShowsSendingThenSentThenItself) {
+// One chat, listed and chosen; "截屏时隐藏" ticked or not.
+class RunOnTheStrip : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        qq.Chat("alice", L"张三").Taskbar(40).Start();
+        app.Start();
+        e2e::ListTheOneChat(app, qq.Hwnd("alice"));
+        if (hide) e2e::CheckHide(app);
+    }
     const bool hide = GetParam();
     e2e::FakeQQ qq;
-    qq.Chat("alice", L"张三").Taskbar(40).Start();
     e2e::Qinghe app;
-    app.Start();
-    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
-    if (hide) e2e::CheckHide(app);
+};
+
+TEST_P(RunOnTheStrip, ShowsSendingThenSentThenItself) {
     e2e::InFront(app.Window());
     ASSERT_EQ(LookOf(app), Ready());
 
@@ -198,15 +203,8 @@ TEST_P(RunOnTheStrip, ShowsSendingThenSentThenItself) {
 // No last key: the message says why, and the button is itself again before
 // it, never saying the picture went.
 TEST_P(RunOnTheStrip, AfterARunThatStoppedIsItselfAtOnce) {
-    const bool hide = GetParam();
-    e2e::FakeQQ qq;
-    qq.Chat("alice", L"张三").Taskbar(40).Start();
-    e2e::Qinghe app;
-    app.Start();
-    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
     app.Pick(1);  // the prompt: no chat to send to
     ASSERT_TRUE(e2e::WaitUntil([&] { return app.Selection() == 1; }));
-    if (hide) e2e::CheckHide(app);
     e2e::InFront(app.Window());
 
     StripWatch watch(qq, app);
