@@ -186,11 +186,7 @@ void ShowRun(const run_display::Answer& answer) {
             EnableWindow(control, answer.release);
         }
     }
-    if (answer.release) {
-        // Under Wine a check box drawn disabled leaves its shadow on the strip around it.
-        InvalidateRect(g_form.window, nullptr, TRUE);
-        GiveFocus(g_form.focusAfterRun);
-    }
+    if (answer.release) GiveFocus(g_form.focusAfterRun);
     if (answer.startTimer) SetTimer(g_form.window, kSentTimer, run_display::kSentMs, nullptr);
 }
 
@@ -488,9 +484,14 @@ bool HideWhileCapturing() {
 
 void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 
+// Shown again, on top, without taking the front. Under Wine a chat brought
+// to the front can cover the strip on screen while Wine still has the strip
+// above it; out of the topmost windows and back, the strip is put on top anew.
 void ShowAfterRun(bool lastKeyPressed) {
     ShowRun(run_display::Ended(g_form.run, lastKeyPressed));
-    ShowWindow(g_form.window, SW_SHOWNA);
+    constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+    SetWindowPos(g_form.window, HWND_NOTOPMOST, 0, 0, 0, 0, kInPlace);
+    SetWindowPos(g_form.window, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
 }
 
 }  // namespace main_window
