@@ -119,7 +119,7 @@ float TimeLeftOf(float wait, double since) {
 // The window comes back in any case; a closed one stays closed and tells nothing.
 void Report(const wchar_t* message) {
     if (!GoesOn()) return;
-    main_window::ShowWithoutActivating();
+    main_window::ShowAfterRun(false);
     desktop::ShowMessage(main_window::Handle(), message, texts::kApplicationTitle);
 }
 
@@ -180,7 +180,7 @@ void CaptureAndSend(const selector::Selector& selector) {
         SendChord(chord);
     }
     if (!Waited(kSendWait)) return;
-    main_window::ShowWithoutActivating();
+    main_window::ShowAfterRun(true);
 }
 
 }  // namespace

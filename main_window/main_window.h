@@ -20,6 +20,8 @@ bool IsOpen();  // a capture under way stops once the window has closed
 desktop::Window Handle();
 bool HideWhileCapturing();              // the state of Check截屏时隐藏
 void Hide();
-void ShowWithoutActivating();
+// The run is over: the window shows again, leaving the chat in front, and
+// says whether the picture went. Before any message of the run.
+void ShowAfterRun(bool lastKeyPressed);
 
 }  // namespace main_window

@@ -12,6 +12,7 @@
 #include "main_window/layout.h"
 #include "main_window/main_window.h"
 #include "main_window/placement.h"
+#include "main_window/run_display.h"
 #include "main_window/selector.h"
 #include "program/capture_running.h"
 #include "program/lifetime.h"
@@ -29,6 +30,7 @@ constexpr int kItemPadding = 60;  // twips above and below a list item's text, t
 // The selector's timers, as it orders them.
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT_PTR kLookTimer = 2;
+constexpr UINT_PTR kSentTimer = 3;  // run_display's
 
 struct Form截屏 {
     HWND window = nullptr;
@@ -45,6 +47,8 @@ struct Form截屏 {
     placement::State placement;    // anchored to its corner, or where the user put it
     bool placeWhenRestored = false;  // the desktop changed while it was minimized
     selector::Selector selector;  // what ComboQQ昵称 shows, and when that changes
+    run_display::Look run = run_display::Look::kReady;  // what Comman截屏 shows of a run
+    HWND focusAfterRun = nullptr;  // the control that gets the focus when the run is over
     void (*closed)() = nullptr;
 };
 Form截屏 g_form;
@@ -149,6 +153,43 @@ void SetOrKill(UINT_PTR timer, UINT ms, selector::TimerOrder order) {
     if (order == selector::TimerOrder::kKill) KillTimer(g_form.window, timer);
 }
 
+// Not the thread's focus, which Wine keeps while another program is in front.
+bool InFront() { return GetForegroundWindow() == g_form.window; }
+
+// To the control that had the focus when another window took it, or else
+// to the selector.
+void FocusBack() {
+    SetFocus(g_form.focusWhenInactive ? g_form.focusWhenInactive : g_form.ComboQQ昵称);
+}
+
+// The focus goes to a control now when the strip is in front, and otherwise
+// once it comes there: it never takes the front from the chat.
+void GiveFocus(HWND control) {
+    g_form.focusWhenInactive = control;
+    if (InFront()) FocusBack();
+}
+
+// Does what run_display answered. A disabled control loses the focus: for
+// the run the strip itself holds it (a key typed then does nothing), and the
+// control has it back at the end.
+void ShowRun(const run_display::Answer& answer) {
+    if (answer.captureText) {
+        SendMessageW(g_form.Comman截屏, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.captureText));
+    }
+    if (answer.hold) {
+        g_form.focusAfterRun = GetFocus();
+        g_form.focusWhenInactive = g_form.window;
+        if (InFront()) SetFocus(g_form.window);
+    }
+    if (answer.hold || answer.release) {
+        for (HWND control : {g_form.Command刷新, g_form.Comman截屏, g_form.Check截屏时隐藏}) {
+            EnableWindow(control, answer.release);
+        }
+    }
+    if (answer.release) GiveFocus(g_form.focusAfterRun);
+    if (answer.startTimer) SetTimer(g_form.window, kSentTimer, run_display::kSentMs, nullptr);
+}
+
 void OnWindowChange(desktop::WindowChange change);
 
 // Does what the selector answered, in the order it gives.
@@ -157,7 +198,14 @@ void Render(const selector::Answer& answer) {
     if (answer.watchWindows) desktop::WatchWindows(OnWindowChange);
     SetOrKill(kSettleTimer, selector::kSettleMs, answer.settle);
     SetOrKill(kLookTimer, selector::kLookMs, answer.look);
-    if (answer.focusCapture) SetFocus(g_form.Comman截屏);
+    // Not while the run holds the button: it has the focus once it is over.
+    if (answer.focusCapture) {
+        if (g_form.run == run_display::Look::kSending) {
+            g_form.focusAfterRun = g_form.Comman截屏;
+        } else {
+            SetFocus(g_form.Comman截屏);
+        }
+    }
     if (answer.message) desktop::ShowMessage(Handle(), answer.message, texts::kApplicationTitle);
     if (answer.recolour) Sub卖家QQ聊天窗口列表变色();
 }
@@ -169,6 +217,10 @@ void OnWindowChange(desktop::WindowChange change) {
 void Form截屏_Timer(WPARAM id) {
     if (id == kSettleTimer) Render(selector::TimerFired(g_form.selector, selector::Timer::kSettle));
     if (id == kLookTimer) Render(selector::TimerFired(g_form.selector, selector::Timer::kLook));
+    if (id == kSentTimer) {
+        KillTimer(g_form.window, kSentTimer);
+        ShowRun(run_display::TimerFired(g_form.run));
+    }
 }
 
 int SelectionNow() {
@@ -184,7 +236,11 @@ void ComboQQ昵称_DropDown() { Render(selector::DropDownOpened(g_form.selector)
 void ComboQQ昵称_CloseUp() { Render(selector::DropDownClosed(g_form.selector, SelectionNow())); }
 
 void Comman截屏_Click() {
+    ShowRun(run_display::Started(g_form.run));
     capture_send::Sub新版QQ聊天(g_form.selector);
+    if (!IsOpen()) return;  // closed during the run: nothing of it is left
+    // A run that ended without a word gives the strip back all the same.
+    ShowRun(run_display::Ended(g_form.run, false));
     Render(selector::CaptureEnded(g_form.selector));
 }
 
@@ -256,7 +312,7 @@ void Form截屏_Activate(WPARAM wParam) {
         HWND focus = GetFocus();
         if (focus && IsChild(g_form.window, focus)) g_form.focusWhenInactive = focus;
     } else if (!HIWORD(wParam)) {  // not while minimized
-        SetFocus(g_form.focusWhenInactive ? g_form.focusWhenInactive : g_form.ComboQQ昵称);
+        FocusBack();
     }
 }
 
@@ -445,6 +501,14 @@ bool HideWhileCapturing() {
 
 void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 
-void ShowWithoutActivating() { ShowWindow(g_form.window, SW_SHOWNA); }
+// Shown again, on top, without taking the front. Under Wine a chat brought
+// to the front can cover the strip on screen while Wine still has the strip
+// above it; out of the topmost windows and back, the strip is put on top anew.
+void ShowAfterRun(bool lastKeyPressed) {
+    ShowRun(run_display::Ended(g_form.run, lastKeyPressed));
+    constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+    SetWindowPos(g_form.window, HWND_NOTOPMOST, 0, 0, 0, 0, kInPlace);
+    SetWindowPos(g_form.window, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);
+}
 
 }  // namespace main_window

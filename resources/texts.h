@@ -10,6 +10,9 @@ inline constexpr wchar_t kApplicationTitle[] = L"青禾";
 inline constexpr wchar_t kRefreshButton[] = L"刷新";
 inline constexpr wchar_t kCaptureButton[] = L"截屏并发送";
 inline constexpr wchar_t kHideCheckBox[] = L"截屏时隐藏";
+// What "截屏并发送" says while a run is on, and for a moment after it sent.
+inline constexpr wchar_t kCaptureSending[] = L"正在发送…";
+inline constexpr wchar_t kCaptureSent[] = L"已发送";
 inline constexpr wchar_t kMenu致刷手[] = L"致刷手";
 inline constexpr wchar_t kMenu帮助[] = L"帮助";
 inline constexpr wchar_t kMenu使用帮助[] = L"使用帮助";

@@ -97,6 +97,33 @@ TEST_F(DisplayScale, IntroductionWindowLaysOutItsTwips) {
     EXPECT_NEAR(client.bottom, Px(7530), 1);
 }
 
+// Each thing "截屏并发送" says, before, during and after a run, fits inside
+// its frame whole, in the message font at this scale.
+TEST_F(DisplayScale, CaptureButtonTextsFitIt) {
+    SCOPED_TRACE(Dpi());
+    e2e::FakeQQ qq;
+    qq.Start();
+    e2e::Qinghe app;
+    app.Start();
+    const RECT button = app.ControlInClient(IDC_COMMAN_CAPTURE);
+    const int room = button.right - button.left - 2 * MulDiv(4, e2e::ScreenDpi(), 96);
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    for (const wchar_t* text : {texts::kCaptureButton, texts::kCaptureSending, texts::kCaptureSent}) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+        EXPECT_LE(size.cx, room) << e2e::Utf8(text) << " in " << e2e::Utf8(metrics.lfMessageFont.lfFaceName);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+}
+
 // The picture pasted is the screen pixel for pixel, not scaled to 96 DPI.
 TEST_F(DisplayScale, ScreenshotHasTheScreensPhysicalSize) {
     SCOPED_TRACE(Dpi());

@@ -57,6 +57,7 @@ protected:
         EXPECT_EQ(fake::State().messages[0].title, texts::kApplicationTitle);
         EXPECT_EQ(fake::State().messages[0].owner, fake::kMainWindow);
         EXPECT_TRUE(fake::Form().visible);
+        EXPECT_EQ(fake::Form().shownAfterRun, std::vector<bool>{false}) << "shown as sent";
     }
 
     desktop::Window chat = 0;
@@ -90,6 +91,7 @@ TEST_F(CaptureSendTest, SendsTheScreenshotToTheChosenChat) {
     EXPECT_TRUE(fake::State().messages.empty());
     EXPECT_EQ(fake::State().clipboardOwner, fake::kMainWindow);
     EXPECT_NEAR(fake::State().clock - start, 1.7, 0.01);
+    EXPECT_EQ(fake::Form().shownAfterRun, std::vector<bool>{true});
 }
 
 TEST_F(CaptureSendTest, HidesTheWindowFirstWhenAsked) {
@@ -102,6 +104,7 @@ TEST_F(CaptureSendTest, HidesTheWindowFirstWhenAsked) {
     EXPECT_EQ(log().back(), L"show");
     EXPECT_TRUE(fake::Form().visible);
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
+    EXPECT_EQ(fake::Form().shownAfterRun, std::vector<bool>{true});
 }
 
 TEST_F(CaptureSendTest, RestoresAMinimizedChat) {
@@ -376,6 +379,7 @@ TEST_F(CaptureSendTest, ClosingTheWindowDuringTheWaitsCallsTheSendingOff) {
 
             EXPECT_EQ(fake::State().keysReceived.size(), keysWhenClosed);
             EXPECT_TRUE(fake::State().messages.empty()) << "nothing pops up after the window closed";
+            EXPECT_TRUE(fake::Form().shownAfterRun.empty());
         }
     }
 }

@@ -24,9 +24,10 @@ void Hide() {
     fake::Form().visible = false;
 }
 
-void ShowWithoutActivating() {
+void ShowAfterRun(bool lastKeyPressed) {
     fake::State().log.push_back(L"show");
     fake::Form().visible = true;
+    fake::Form().shownAfterRun.push_back(lastKeyPressed);
 }
 
 }  // namespace main_window

@@ -1,6 +1,8 @@
 // The main window as the capture sequence sees it, scripted by the tests.
 #pragma once
 
+#include <vector>
+
 #include "desktop/desktop.h"
 
 namespace fake {
@@ -9,6 +11,7 @@ struct MainWindow {
     bool hideWhileCapturing = false;
     bool visible = true;
     bool open = true;
+    std::vector<bool> shownAfterRun;  // each time, whether the last key was pressed
 };
 
 MainWindow& Form();
