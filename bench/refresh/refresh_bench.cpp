@@ -1,6 +1,6 @@
 // refresh_bench.exe: what "刷新" costs against the reads it cannot do without.
 //
-//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium | --busy-only TAG] COUNT...
+//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium [TAG] | --busy-only TAG] COUNT...
 //
 // For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
 // chat windows among COUNT others; then this times chat_list::ListChatWindows
@@ -15,7 +15,9 @@
 // With --chromium, the others are Chrome_WidgetWin_1 windows, the newer QQ
 // client's class, of window_host (a process that is not QQ.exe): the listing
 // against the same reads, and the process check alone, as the listing makes
-// it (each process's image asked once) and asked of every such window.
+// it (each process's image asked once) and asked of every such window; with
+// TAG, its figures are named refresh.chromium.TAG.* (bench/run.sh runs it so
+// with Wine on one CPU).
 // With --busy-only, only the busy case, its figures named refresh.TAG.busy.N
 // and refresh.TAG.free.N (bench/run.sh runs it so with Wine on one CPU).
 #include <windows.h>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,8 @@ double TimeProcessCheck(const std::vector<desktop::Window>& windows, bool oncePe
     return elapsed;
 }
 
+std::string g_chromiumTag;
+
 void MeasureChromium(int count) {
     std::vector<desktop::Window> chromium;
     int visited = 0;
@@ -219,10 +224,10 @@ void MeasureChromium(int count) {
     size_t entries = 0;
     Walk walk;
     char listName[64], messagesName[64], onceName[64], everyName[64], name[64];
-    std::snprintf(listName, sizeof listName, "refresh.chromium.list.%d", count);
-    std::snprintf(messagesName, sizeof messagesName, "refresh.chromium.messages.%d", count);
-    std::snprintf(onceName, sizeof onceName, "refresh.chromium.check.%d", count);
-    std::snprintf(everyName, sizeof everyName, "refresh.chromium.check_every.%d", count);
+    std::snprintf(listName, sizeof listName, "refresh.chromium%s.list.%d", g_chromiumTag.c_str(), count);
+    std::snprintf(messagesName, sizeof messagesName, "refresh.chromium%s.messages.%d", g_chromiumTag.c_str(), count);
+    std::snprintf(onceName, sizeof onceName, "refresh.chromium%s.check.%d", g_chromiumTag.c_str(), count);
+    std::snprintf(everyName, sizeof everyName, "refresh.chromium%s.check_every.%d", g_chromiumTag.c_str(), count);
     TimeListing(entries);
     TimeMessageReads(walk);
     for (int turn = 0; turn < TurnsFor(count); ++turn) {
@@ -234,7 +239,7 @@ void MeasureChromium(int count) {
         bench::Report(onceName, TimeProcessCheck(chromium, true) * 1e3);
         bench::Report(everyName, TimeProcessCheck(chromium, false) * 1e3);
     }
-    std::snprintf(name, sizeof name, "refresh.chromium.walked.%d", count);
+    std::snprintf(name, sizeof name, "refresh.chromium%s.walked.%d", g_chromiumTag.c_str(), count);
     bench::Report(name, visited);
 }
 
@@ -295,12 +300,16 @@ int wmain(int argc, wchar_t** argv) {
     } else if (argc > 2 && std::wstring(argv[2]) == L"--chromium") {
         chromium = true;
         first = 3;
+        if (argc > 3 && !std::iswdigit(argv[3][0])) {
+            g_chromiumTag = "." + bench::Utf8(argv[3]);
+            first = 4;
+        }
     } else if (argc > 3 && std::wstring(argv[2]) == L"--busy-only") {
         busyOnly = bench::Utf8(argv[3]);
         first = 4;
     }
     if (argc <= first) {
-        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium | "
+        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium [TAG] | "
                              "--busy-only TAG] COUNT...\n");
         return 2;
     }
