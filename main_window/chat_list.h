@@ -39,11 +39,15 @@ struct Judgement {
     bool operator==(const Judgement&) const = default;
 };
 
-// What the walk learns of each process, so that it asks each one once
-// however many windows it has: a browser may hold hundreds of windows of the
-// newer client's class. Only the newer client asks, for QQ.exe.
+// What a walk learns of the processes: a browser may hold hundreds of windows
+// of the newer client's class. The system's process list is read once, at the
+// first such window; with no QQ.exe running no window's process is asked at
+// all, otherwise each such window's process is found in the list. A single
+// check asks its window's process alone. Only the newer client asks.
 struct ProcessAnswers {
-    std::vector<std::uint32_t> qq, others;
+    bool oneWindow = false;         // a single check, not a walk
+    bool listed = false;            // the process list was read
+    std::vector<std::uint32_t> qq;  // of it, the processes running QQ.exe
 };
 
 // The window as it is now. A walk shares one ProcessAnswers over its windows;
@@ -67,6 +71,7 @@ struct Candidate {
     desktop::Window window;
     std::wstring title;
     bool visible;
+    bool visibilityCounts;  // showing or hiding it can change how it is judged
     bool operator==(const Candidate&) const = default;
 };
 

@@ -156,7 +156,7 @@ void Render(const selector::Answer& answer) {
     if (answer.fill) FillSelector();
     if (answer.watchWindows) desktop::WatchWindows(OnWindowChange);
     SetOrKill(kSettleTimer, selector::kSettleMs, answer.settle);
-    SetOrKill(kLookTimer, selector::kLookMs, answer.look);
+    SetOrKill(kLookTimer, answer.lookMs, answer.look);
     if (answer.focusCapture) SetFocus(g_form.Comman截屏);
     if (answer.message) desktop::ShowMessage(Handle(), answer.message, texts::kApplicationTitle);
     if (answer.recolour) Sub卖家QQ聊天窗口列表变色();

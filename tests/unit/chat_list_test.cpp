@@ -233,33 +233,73 @@ TEST_F(BothClients, OneWalkListsBothInReverseZOrder) {
     EXPECT_EQ(listing.message, texts::kSeveralChatWindowsMessage);
 
     // What a later look needs: every window judged by its title, hidden ones
-    // included, topmost first; never the browser's.
+    // included, topmost first; never the browser's. Only the newer client's
+    // chat rule asks whether a window is shown.
     const std::vector<chat_list::Candidate> candidates = {
-        {newerA, L"卖家甲", true},          {classicB, L"卖家乙", true},
-        {newerMain, L"QQ", true},           {pool, L"卖家丙", false},
-        {newerGroup, L"某某群 (50)", true}, {classicHidden, L"卖家丁", false}};
+        {newerA, L"卖家甲", true, true},          {classicB, L"卖家乙", true, false},
+        {newerMain, L"QQ", true, true},           {pool, L"卖家丙", false, true},
+        {newerGroup, L"某某群 (50)", true, true}, {classicHidden, L"卖家丁", false, false}};
     EXPECT_EQ(listing.candidates, candidates);
     (void)browserTab;
 }
 
-TEST_F(BothClients, EachProcessIsAskedOncePerWalkAndOnlyForTheNewerClientsClass) {
+// A walk reads the system's process list once and asks no process anything:
+// a window of the newer client's class is QQ's when its process is listed
+// running QQ.exe. The next walk reads the list again: a process id may name
+// another program by then.
+TEST_F(BothClients, AWalkReadsTheProcessListOnceAndAsksNoProcess) {
     for (int i = 0; i < 50; ++i) fake::AddWindowOf(kBrowser, kChromium, L"标签页 " + std::to_wstring(i));
     fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
     fake::AddWindowOf(kQQProcess, kChromium, L"卖家乙");
     fake::AddWindowOf(kClassicProcess, kQQ, L"卖家丙");
     fake::AddWindowOf(kClassicProcess, L"Notepad", L"记事本");
     fake::AddWindowOf(kGone, kChromium, L"卖家丁");
-    fake::AddWindowOf(kGone, kChromium, L"卖家戊");
 
     const auto listing = chat_list::ListChatWindows();
 
     EXPECT_EQ(listing.entries.size(), 4u);
-    const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}, {kGone, 1}};
-    EXPECT_EQ(fake::State().imageQueries, asked);
+    EXPECT_EQ(fake::State().processListings, 1);
+    EXPECT_TRUE(fake::State().imageQueries.empty()) << "a process was asked its image";
+    EXPECT_EQ(fake::State().processQuestions, 53) << "only the newer client's class is asked";
 
-    // and the next walk asks again: a process id may name another program by then
     chat_list::ListChatWindows();
-    EXPECT_EQ(fake::State().imageQueries[kQQProcess], 2);
+    EXPECT_EQ(fake::State().processListings, 2);
+}
+
+// With no QQ.exe running a browser's windows cost no question at all, and a
+// desktop without a window of that class not even the list; once QQ.exe
+// runs, its windows are found.
+TEST(Processes, ABrowsersWindowsCostNoQuestionWhileNoQQRuns) {
+    constexpr std::uint32_t kBrowser = 80, kQQProcess = 40;
+    fake::Reset();
+    fake::State().processImages = {{kBrowser, L"C:\\Chrome\\chrome.exe"}};
+    fake::AddWindowOf(kBrowser, L"TXGuiFoundation", L"卖家甲");
+    EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
+    EXPECT_EQ(fake::State().processListings, 0) << "the list read without a window of that class";
+
+    for (int i = 0; i < 1000; ++i) fake::AddWindowOf(kBrowser, kChromium, L"卖家 " + std::to_wstring(i));
+    EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
+    EXPECT_EQ(fake::State().processListings, 1);
+    EXPECT_EQ(fake::State().processQuestions, 0) << "a window was asked its process";
+    EXPECT_TRUE(fake::State().imageQueries.empty());
+
+    fake::State().processImages[kQQProcess] = L"D:\\QQNT\\qq.EXE";
+    const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家乙");
+    const auto listing = chat_list::ListChatWindows();
+    ASSERT_EQ(listing.entries.size(), 3u);
+    EXPECT_EQ(listing.entries[0], (chat_list::Entry{L"卖家乙", chat}));
+    EXPECT_EQ(fake::State().processListings, 2);
+}
+
+// The check before a key asks its one window's process, not the whole list.
+TEST_F(BothClients, ASingleCheckAsksItsWindowsProcessAlone) {
+    const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
+    const auto tab = fake::AddWindowOf(kBrowser, kChromium, L"卖家甲");
+    EXPECT_TRUE(chat_list::Judge(chat).chat);
+    EXPECT_EQ(chat_list::Judge(tab).client, chat_list::Client::kNone);
+    const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}};
+    EXPECT_EQ(fake::State().imageQueries, asked);
+    EXPECT_EQ(fake::State().processListings, 0);
 }
 
 TEST_F(BothClients, ASingleNewerChatIsChosenForTheUser) {
