@@ -471,7 +471,8 @@ TEST(Selector, LookBacksOffWhileNothingChanges) {
     EXPECT_EQ(periods, (std::vector<unsigned>{1500, 3000, 3000, 3000}));
     EXPECT_EQ(selector::kLookMaxMs, 3000u);
 
-    view.WindowEvent({desktop::ChangeKind::kCreated, true});
+    // Even one that tells nothing of the kinds: a window destroyed, whose is unknown.
+    view.WindowEvent({desktop::ChangeKind::kDestroyed, false});
     view.FireSettle();
     EXPECT_EQ(view.lookPeriod, selector::kLookMs) << "after an event";
 
@@ -489,11 +490,13 @@ TEST(Selector, LookBacksOffWhileNothingChanges) {
 }
 
 // Where the look runs, at most one read of a classic window and two of a
-// newer one; none of a page.
+// newer one; none of a page. A window without a title is read for whether it
+// is still there: its title cannot tell.
 TEST(Selector, ALookReadsAClassicWindowOnce) {
     ResetDesktop();
     Open(L"甲");
     OpenNewer(L"乙");
+    Open(L"");
     View view;
     view.Refresh();
     fake::State().titleReads.clear();
@@ -504,6 +507,7 @@ TEST(Selector, ALookReadsAClassicWindowOnce) {
     auto& state = fake::State();
     EXPECT_EQ(state.titleReads[classic] + state.presenceReads[classic], 1);
     EXPECT_EQ(state.titleReads[newer] + state.presenceReads[newer], 2);
+    EXPECT_EQ(state.presenceReads[g_windows.at(L"")], 1);
     EXPECT_TRUE(state.pageReads.empty());
 }
 
