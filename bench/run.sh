@@ -296,12 +296,15 @@ for n in 1000; do
     "$(spread "refresh.chromium.onecpu.list.$n" 2)" "$(spread "refresh.chromium.onecpu.messages.$n" 2)" \
     "${r}x" "<= 0.7x: $(verdict "$r <= 0.7")"
 done
+echo "  the process check alone (the process list read once, no QQ.exe running); floor: each window's"
+echo "  process and each process's image asked once, as the listing did before; each window asked"
 for n in 100 1000; do
   walked=$(calc %d "$(median "refresh.chromium.walked.$n")")
   once=$(calc %.2f "$(median "refresh.chromium.check.$n") * 1000 / $walked")
+  per=$(calc %.2f "$(median "refresh.chromium.check_per_process.$n") * 1000 / $walked")
   every=$(calc %.2f "$(median "refresh.chromium.check_every.$n") * 1000 / $walked")
-  line "process check per window walked, us ($n)" "$once" "each window asked $every" \
-    "$(calc %.3f "$once / $every")x" "(of $walked windows, $n of that class)"
+  line "  per window walked, us ($n)" "$once" "$per; every window $every" \
+    "$(calc %.3f "$once / $per")x" "(of $walked windows, $n of that class)"
 done
 echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor: the message-based reads"
 for n in 10 100 1000; do

@@ -15,7 +15,8 @@
 // With --chromium, the others are Chrome_WidgetWin_1 windows, the newer QQ
 // client's class, of window_host (a process that is not QQ.exe): the listing
 // against the same reads, and the process check alone, as the listing makes
-// it (each process's image asked once) and asked of every such window; with
+// it (the process list read once), as it was made before (each process's
+// image asked once) and asked of every such window; with
 // TAG, its figures are named refresh.chromium.TAG.* (bench/run.sh runs it so
 // with Wine on one CPU).
 // With --busy-only, only the busy case, its figures named refresh.TAG.busy.N
@@ -192,19 +193,35 @@ Times TimeInTurn(int turn, size_t& entries, Walk& walk) {
     return times;
 }
 
-// The process check as the listing makes it for these windows: each one's
-// process, and each process's image asked once; or asked for every window.
-double TimeProcessCheck(const std::vector<desktop::Window>& windows, bool oncePerProcess) {
+// The process check of these windows: as the listing makes it (the process
+// list read once, each window's process asked only while QQ.exe runs, which
+// here it does not); as it was made before (each window's process, each
+// process's image asked once); or each window's image asked.
+enum class Check { kListed, kOncePerProcess, kEveryWindow };
+
+double TimeProcessCheck(const std::vector<desktop::Window>& windows, Check check) {
     const double start = bench::Now();
-    std::vector<std::uint32_t> asked;
     int qq = 0;
-    for (const desktop::Window window : windows) {
-        const std::uint32_t process = desktop::ProcessOf(window);
-        bool known = false;
-        for (const std::uint32_t p : asked) known = known || p == process;
-        if (known && oncePerProcess) continue;
-        asked.push_back(process);
-        qq += chat_list::IsQQImage(desktop::ProcessImage(process));
+    if (check == Check::kListed) {
+        std::vector<std::uint32_t> running;
+        for (const desktop::RunningProcess& p : desktop::RunningProcesses()) {
+            if (chat_list::IsQQImage(p.image)) running.push_back(p.id);
+        }
+        for (const desktop::Window window : windows) {
+            if (running.empty()) break;
+            const std::uint32_t process = desktop::ProcessOf(window);
+            for (const std::uint32_t p : running) qq += p == process;
+        }
+    } else {
+        std::vector<std::uint32_t> asked;
+        for (const desktop::Window window : windows) {
+            const std::uint32_t process = desktop::ProcessOf(window);
+            bool known = false;
+            for (const std::uint32_t p : asked) known = known || p == process;
+            if (known && check == Check::kOncePerProcess) continue;
+            asked.push_back(process);
+            qq += chat_list::IsQQImage(desktop::ProcessImage(process));
+        }
     }
     const double elapsed = bench::Now() - start;
     if (qq != 0) bench::Fail("window_host counted as QQ");
@@ -223,10 +240,12 @@ void MeasureChromium(int count) {
     if (chromium.size() != static_cast<size_t>(count)) bench::Fail("window_host made too few windows");
     size_t entries = 0;
     Walk walk;
-    char listName[64], messagesName[64], onceName[64], everyName[64], name[64];
+    char listName[64], messagesName[64], onceName[64], perProcessName[64], everyName[64], name[64];
     std::snprintf(listName, sizeof listName, "refresh.chromium%s.list.%d", g_chromiumTag.c_str(), count);
     std::snprintf(messagesName, sizeof messagesName, "refresh.chromium%s.messages.%d", g_chromiumTag.c_str(), count);
     std::snprintf(onceName, sizeof onceName, "refresh.chromium%s.check.%d", g_chromiumTag.c_str(), count);
+    std::snprintf(perProcessName, sizeof perProcessName, "refresh.chromium%s.check_per_process.%d",
+                  g_chromiumTag.c_str(), count);
     std::snprintf(everyName, sizeof everyName, "refresh.chromium%s.check_every.%d", g_chromiumTag.c_str(), count);
     TimeListing(entries);
     TimeMessageReads(walk);
@@ -236,8 +255,9 @@ void MeasureChromium(int count) {
             bench::Fail("the listing counted window_host's other windows as chats");
         bench::Report(listName, list * 1e3);
         bench::Report(messagesName, messages * 1e3);
-        bench::Report(onceName, TimeProcessCheck(chromium, true) * 1e3);
-        bench::Report(everyName, TimeProcessCheck(chromium, false) * 1e3);
+        bench::Report(onceName, TimeProcessCheck(chromium, Check::kListed) * 1e3);
+        bench::Report(perProcessName, TimeProcessCheck(chromium, Check::kOncePerProcess) * 1e3);
+        bench::Report(everyName, TimeProcessCheck(chromium, Check::kEveryWindow) * 1e3);
     }
     std::snprintf(name, sizeof name, "refresh.chromium%s.walked.%d", g_chromiumTag.c_str(), count);
     bench::Report(name, visited);
