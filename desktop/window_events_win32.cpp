@@ -26,11 +26,9 @@ bool OfAnotherProcess(DWORD threadId) {
 }
 
 ChangeKind KindOf(DWORD event) {
-    switch (event) {
-        case EVENT_OBJECT_CREATE: return ChangeKind::kCreated;
-        case EVENT_OBJECT_NAMECHANGE: return ChangeKind::kRenamed;
-        default: return ChangeKind::kShownOrHidden;
-    }
+    if (event == EVENT_OBJECT_CREATE) return ChangeKind::kCreated;
+    if (event == EVENT_OBJECT_NAMECHANGE) return ChangeKind::kRenamed;
+    return ChangeKind::kShownOrHidden;
 }
 
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child,

@@ -141,7 +141,9 @@ Answer WindowChanged(Selector& selector, desktop::WindowChange change) {
     // Told once of another program's window, the system tells of that kind.
     if (change.otherProgram) {
         if (change.kind == desktop::ChangeKind::kDestroyed) selector.untold.gone = false;
-        if (change.kind == desktop::ChangeKind::kShownOrHidden) selector.untold.shownOrHidden = false;
+        if (change.kind == desktop::ChangeKind::kShownOrHidden) {
+            selector.untold.shownOrHidden = false;
+        }
         if (change.kind == desktop::ChangeKind::kRenamed) selector.untold.renamed = false;
     }
     if (change.kind == desktop::ChangeKind::kCreated) selector.windowCreated = true;

@@ -27,7 +27,7 @@ namespace selector {
 // the check before each key reads the page afresh.
 enum class Timer : std::uint8_t { kSettle, kLook };
 inline constexpr unsigned kSettleMs = 50;
-inline constexpr unsigned kLookMs = 750;     // after "刷新", an event or a change
+inline constexpr unsigned kLookMs = 750;      // after "刷新", an event or a change
 inline constexpr unsigned kLookMaxMs = 3000;  // backed off to, doubling, while nothing changes
 
 // The kinds of change a look at the judged windows checks.
@@ -61,7 +61,7 @@ struct Answer {
     bool watchWindows = false;  // from now on, pass other programs' window changes in
     TimerOrder settle = TimerOrder::kLeave;
     TimerOrder look = TimerOrder::kLeave;
-    unsigned lookMs = 0;  // with look kSet: its period
+    unsigned lookMs = 0;               // with look kSet: its period
     bool focusCapture = false;         // the focus goes to "截屏并发送"
     const wchar_t* message = nullptr;  // a message box, or none
     bool recolour = false;             // the background becomes Colour(), read then

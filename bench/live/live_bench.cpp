@@ -7,9 +7,10 @@
 // COUNT others. With QQ_EXE (the tests' stand-in for QQ, named QQ.exe), the
 // newer client's main window and two chat windows of its own join them, each
 // with a page whose header names a conversation. With TAG, the figures are
-// named live.TAG.* (bench/run.sh runs it so with Wine on one CPU). 青禾 idles IDLE_SECONDS before its first "刷新" (the floor: it
-// follows nothing yet) and as long after it; both times its CPU and its
-// threads' wakes are counted. Then chat windows are made and destroyed one at
+// named live.TAG.* (bench/run.sh runs it so with Wine on one CPU).
+// 青禾 idles IDLE_SECONDS before its first "刷新" (the floor: it follows
+// nothing yet) and as long after it; both times its CPU and its threads'
+// wakes are counted. Then chat windows are made and destroyed one at
 // a time: the time from a window's creation to its entry in the selector, and
 // from its destruction to the entry's leaving.
 #include <windows.h>
@@ -79,7 +80,9 @@ void StartNewerClient(bench::Child& qq, const std::wstring& exe) {
                       bench::Quoted(TempFile(L".log")));
     for (const double due = bench::Now() + 30;
          bench::ReadSmallFile(handles).find("ready\n") == std::string::npos; Sleep(10)) {
-        if (bench::Now() > due || !qq.Running()) bench::Fail("QQ.exe did not get its windows ready");
+        if (bench::Now() > due || !qq.Running()) {
+            bench::Fail("QQ.exe did not get its windows ready");
+        }
     }
 }
 
@@ -104,8 +107,9 @@ void MeasureIdle(const bench::CpuClock& clock, double seconds, const char* label
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 5 || argc > 7) {
-        std::fprintf(stderr, "usage: live_bench.exe WINDOW_HOST QINGHE_EXE COUNT IDLE_SECONDS "
-                             "[QQ_EXE [TAG]]\n");
+        std::fprintf(stderr,
+                     "usage: live_bench.exe WINDOW_HOST QINGHE_EXE COUNT IDLE_SECONDS "
+                     "[QQ_EXE [TAG]]\n");
         return 2;
     }
     const std::wstring qinghe = argv[2];

@@ -1,6 +1,7 @@
 // refresh_bench.exe: what "刷新" costs against the reads it cannot do without.
 //
-//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium [TAG] | --busy-only TAG] COUNT...
+//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium [TAG] |
+//                     --busy-only TAG] COUNT...
 //
 // For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
 // chat windows among COUNT others; then this times chat_list::ListChatWindows
@@ -241,12 +242,16 @@ void MeasureChromium(int count) {
     size_t entries = 0;
     Walk walk;
     char listName[64], messagesName[64], onceName[64], perProcessName[64], everyName[64], name[64];
-    std::snprintf(listName, sizeof listName, "refresh.chromium%s.list.%d", g_chromiumTag.c_str(), count);
-    std::snprintf(messagesName, sizeof messagesName, "refresh.chromium%s.messages.%d", g_chromiumTag.c_str(), count);
-    std::snprintf(onceName, sizeof onceName, "refresh.chromium%s.check.%d", g_chromiumTag.c_str(), count);
+    std::snprintf(listName, sizeof listName, "refresh.chromium%s.list.%d",
+                  g_chromiumTag.c_str(), count);
+    std::snprintf(messagesName, sizeof messagesName, "refresh.chromium%s.messages.%d",
+                  g_chromiumTag.c_str(), count);
+    std::snprintf(onceName, sizeof onceName, "refresh.chromium%s.check.%d",
+                  g_chromiumTag.c_str(), count);
     std::snprintf(perProcessName, sizeof perProcessName, "refresh.chromium%s.check_per_process.%d",
                   g_chromiumTag.c_str(), count);
-    std::snprintf(everyName, sizeof everyName, "refresh.chromium%s.check_every.%d", g_chromiumTag.c_str(), count);
+    std::snprintf(everyName, sizeof everyName, "refresh.chromium%s.check_every.%d",
+                  g_chromiumTag.c_str(), count);
     TimeListing(entries);
     TimeMessageReads(walk);
     for (int turn = 0; turn < TurnsFor(count); ++turn) {
@@ -259,7 +264,8 @@ void MeasureChromium(int count) {
         bench::Report(perProcessName, TimeProcessCheck(chromium, Check::kOncePerProcess) * 1e3);
         bench::Report(everyName, TimeProcessCheck(chromium, Check::kEveryWindow) * 1e3);
     }
-    std::snprintf(name, sizeof name, "refresh.chromium%s.walked.%d", g_chromiumTag.c_str(), count);
+    std::snprintf(name, sizeof name, "refresh.chromium%s.walked.%d",
+                  g_chromiumTag.c_str(), count);
     bench::Report(name, visited);
 }
 

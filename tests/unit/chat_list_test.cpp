@@ -248,7 +248,9 @@ TEST_F(BothClients, OneWalkListsBothInReverseZOrder) {
 // running QQ.exe. The next walk reads the list again: a process id may name
 // another program by then.
 TEST_F(BothClients, AWalkReadsTheProcessListOnceAndAsksNoProcess) {
-    for (int i = 0; i < 50; ++i) fake::AddWindowOf(kBrowser, kChromium, L"标签页 " + std::to_wstring(i));
+    for (int i = 0; i < 50; ++i) {
+        fake::AddWindowOf(kBrowser, kChromium, L"标签页 " + std::to_wstring(i));
+    }
     fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
     fake::AddWindowOf(kQQProcess, kChromium, L"卖家乙");
     fake::AddWindowOf(kClassicProcess, kQQ, L"卖家丙");
@@ -277,7 +279,9 @@ TEST(Processes, ABrowsersWindowsCostNoQuestionWhileNoQQRuns) {
     EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
     EXPECT_EQ(fake::State().processListings, 0) << "the list read without a window of that class";
 
-    for (int i = 0; i < 1000; ++i) fake::AddWindowOf(kBrowser, kChromium, L"卖家 " + std::to_wstring(i));
+    for (int i = 0; i < 1000; ++i) {
+        fake::AddWindowOf(kBrowser, kChromium, L"卖家 " + std::to_wstring(i));
+    }
     EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
     EXPECT_EQ(fake::State().processListings, 1);
     EXPECT_EQ(fake::State().processQuestions, 0) << "a window was asked its process";
