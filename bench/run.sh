@@ -93,7 +93,7 @@ unpin() {
 }
 bench_run() {
   unpin
-  if ! timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
+  if ! wine_env_call timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
     echo "bench/run.sh: ${1##*/} $2 failed" >&2
     failed=1
   fi
@@ -104,7 +104,8 @@ bench_run_on_one_cpu() {
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
   pinned=1
-  if ! taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
+  if ! wine_env_call taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" \
+    </dev/null >>"$samples" 2>>"$errors"; then
     echo "bench/run.sh: ${1##*/} $2 on one CPU failed" >&2
     failed=1
   fi
@@ -133,19 +134,19 @@ for ((run = 1; run <= runs; ++run)); do
     bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")" onecpu
   fi
   if wanted capture; then
-  bench_run "$tools/qinghe_bench.exe" capture "$q"
-  bench_run "$tools/qinghe_bench.exe" capture "$q" hide
-  # One capture per process, the two kinds taking turns.
-  for ((turn = 0; turn < 5; ++turn)); do
-    if ((turn % 2)); then
-      bench_run "$tools/capture_bench.exe" bare
-      bench_run "$tools/capture_bench.exe" qinghe
-    else
-      bench_run "$tools/capture_bench.exe" qinghe
-      bench_run "$tools/capture_bench.exe" bare
-    fi
-    bench_run "$tools/capture_bench.exe" handover
-  done
+    bench_run "$tools/qinghe_bench.exe" capture "$q"
+    bench_run "$tools/qinghe_bench.exe" capture "$q" hide
+    # One capture per process, the two kinds taking turns.
+    for ((turn = 0; turn < 5; ++turn)); do
+      if ((turn % 2)); then
+        bench_run "$tools/capture_bench.exe" bare
+        bench_run "$tools/capture_bench.exe" qinghe
+      else
+        bench_run "$tools/capture_bench.exe" qinghe
+        bench_run "$tools/capture_bench.exe" bare
+      fi
+      bench_run "$tools/capture_bench.exe" handover
+    done
   fi
   if wanted refresh; then
     bench_run "$tools/refresh_bench.exe" "$host" --qinghe "$q" 10 100 1000

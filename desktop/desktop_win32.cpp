@@ -6,6 +6,7 @@
 
 #include "desktop/answers_win32.h"
 #include "desktop/desktop.h"
+#include "desktop/key_releases.h"
 #include "desktop/message_loop_win32.h"
 #include "desktop/services_win32.h"
 #include "desktop/title_text.h"
@@ -138,14 +139,26 @@ Window ForegroundWindow() {
 }
 
 namespace {
+INPUT KeyInput(const KeyEvent& event) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = event.virtualKey;
+    input.ki.dwFlags = event.up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+// One SendInput, so no other input comes between the events. Should the
+// system take only part of it (input blocked part-way), the keys it pressed
+// are released again rather than left down for every program.
 void SendKeyBatch(const KeyEvent* events, UINT count) {
     INPUT inputs[4] = {};
-    for (UINT i = 0; i < count && i < 4; ++i) {
-        inputs[i].type = INPUT_KEYBOARD;
-        inputs[i].ki.wVk = events[i].virtualKey;
-        inputs[i].ki.dwFlags = events[i].up ? KEYEVENTF_KEYUP : 0;
+    for (UINT i = 0; i < count && i < 4; ++i) inputs[i] = KeyInput(events[i]);
+    const UINT inserted = SendInput(count, inputs, sizeof(INPUT));
+    if (inserted >= count) return;
+    for (const KeyEvent& release : ReleasesOwed(events, count, inserted)) {
+        INPUT input = KeyInput(release);
+        SendInput(1, &input, sizeof(INPUT));
     }
-    SendInput(count, inputs, sizeof(INPUT));
 }
 }  // namespace
 

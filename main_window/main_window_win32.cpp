@@ -296,6 +296,18 @@ void Form截屏_DesktopChanged() {
     }
 }
 
+// The user let go of the window: partly off the screen, it comes back wholly
+// onto the monitor it is mostly on.
+void Form截屏_MoveEnded() {
+    RECT now = {};
+    GetWindowRect(g_form.window, &now);
+    const auto to = placement::MoveEnded(g_form.placement, FromRECT(now), NearestWorkArea(now));
+    if (to) {
+        SetWindowPos(g_form.window, nullptr, to->x, to->y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 // The new size is Windows' suggestion; where it goes, placement's.
 void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
     g_form.dpi = HIWORD(wParam);
@@ -341,6 +353,11 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_ACTIVATE:
         Form截屏_Activate(wParam);
         return 0;
+    case WM_MOUSEACTIVATE:
+        // A click during a run leaves the chat in front: under Wine, a chat
+        // that loses the focus drops the key messages it has not taken yet.
+        if (capture_running::Now()) return MA_NOACTIVATE;
+        break;
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -357,7 +374,7 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
         placement::MoveStarted(g_form.placement, WindowRectNow());
         break;
     case WM_EXITSIZEMOVE:
-        placement::MoveEnded(g_form.placement, WindowRectNow());
+        Form截屏_MoveEnded();
         break;
     case WM_DESTROY:
         Form截屏_Destroy();

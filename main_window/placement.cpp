@@ -55,12 +55,16 @@ void MoveStarted(State& state, desktop::Rect window) {
     state.loopStart = window;
 }
 
-void MoveEnded(State& state, desktop::Rect window) {
-    if (!state.moving) return;
+std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect workArea) {
+    if (!state.moving) return std::nullopt;
     state.moving = false;
-    if (window.left != state.loopStart.left || window.top != state.loopStart.top) {
-        state.userPlaced = true;
+    if (window.left == state.loopStart.left && window.top == state.loopStart.top) {
+        return std::nullopt;
     }
+    state.userPlaced = true;
+    const Point to = PulledInto(window, workArea);
+    if (to == Point{window.left, window.top}) return std::nullopt;
+    return to;
 }
 
 std::optional<Point> AfterDesktopChange(const State& state, desktop::Rect window,

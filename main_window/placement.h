@@ -34,8 +34,11 @@ struct State {
 
 // WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE, with the window's rectangle then. A
 // loop that ends where it began (Esc, or no move) leaves the window anchored.
+// One that left it partly off the work area of the monitor it is mostly on
+// (workArea) ends with it pulled just far enough to lie wholly there: the
+// answer is where it goes, none when it stays.
 void MoveStarted(State& state, desktop::Rect window);
-void MoveEnded(State& state, desktop::Rect window);
+std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect workArea);
 
 // Where the window goes once the screen, the work area or the DPI changed:
 // window is its rectangle now (for a DPI change, the one Windows suggests),

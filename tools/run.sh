@@ -3,7 +3,10 @@
 #
 #   tools/run.sh          the program alone
 #   tools/run.sh --demo   with a few stand-in QQ chat windows to try "刷新" on:
-#                         two of the classic client, one of the newer one
+#                         two of the classic client, one of the newer one, a
+#                         taskbar, and a chat that opens 15 s after the start,
+#                         a rename at 25 s and the new chat closed at 35 s
+#                         (tools/demo.scenario)
 #
 # On Linux it uses your display when DISPLAY is set, else a private virtual
 # one it tells you how to look at. It runs in the WINEPREFIX you set (so it
@@ -30,12 +33,15 @@ fi
 
 # shellcheck source=wine_env.sh
 source tools/wine_env.sh
-demo_pid=
-# Ends only what this script started: a user's Wine prefix (and their QQ in
-# it) is left running.
+own_prefix=
+# Ends only what this script started: in a user's Wine prefix 青禾 and the
+# demo (its children), leaving the prefix and their QQ running; the prefix of
+# its own wholly, Wine's daemons too.
 cleanup() {
-  if [[ -n $demo_pid ]]; then kill "$demo_pid" 2>/dev/null || true; fi
-  if [[ -n $WINE_ENV_XVFB_PID ]]; then kill "$WINE_ENV_XVFB_PID" 2>/dev/null || true; fi
+  if [[ -n $own_prefix ]]; then wine_env_end_prefix "$own_prefix" "${WINE_ENV_SESSIONS[@]}" || true; fi
+  # shellcheck disable=SC2046  # one pid a word
+  kill $(jobs -p) 2>/dev/null || true
+  wine_env_teardown || true  # the X server and logs started here; never a user's prefix
 }
 trap cleanup EXIT
 
@@ -47,6 +53,7 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 if [[ -z ${WINEPREFIX:-} ]]; then
   export WINEPREFIX=$root/build/wine-run
+  own_prefix=$WINEPREFIX
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     mkdir -p "$WINEPREFIX"
     wine_env_run wineboot -i
@@ -59,12 +66,14 @@ if [[ $demo ]]; then
   # Run as QQ.exe, the image both QQ clients have: the newer client's windows
   # count as QQ's only in a process of that name.
   cp build/e2e-i686/tests/e2e/fake_qq.exe "$scratch/QQ.exe"
-  wine "$scratch/QQ.exe" "$(wine_env_dos_path tools/demo.scenario)" \
+  wine_env_new_log QQ.exe
+  wine_env_spawn wine "$scratch/QQ.exe" "$(wine_env_dos_path tools/demo.scenario)" \
     "$(wine_env_dos_path "$scratch/handles")" "$(wine_env_dos_path "$scratch/keys.log")" \
-    </dev/null >/dev/null &
-  demo_pid=$!
+    </dev/null >/dev/null 2>"$WINE_ENV_LOG"
+  # 青禾 starts once the demo's taskbar is in place, as explorer's is at logon.
+  for _ in $(seq 100); do grep -q '^ready' "$scratch/handles" 2>/dev/null && break; sleep 0.1; done
   echo "run.sh: demo chat windows started; what they receive goes to $scratch/keys.log"
 fi
 
 echo "run.sh: starting 青禾 (close its window to end)"
-wine "build/mingw-i686/青禾.exe" </dev/null >/dev/null
+wine_env_run "build/mingw-i686/青禾.exe"

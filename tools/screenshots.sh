@@ -29,8 +29,7 @@ fake_qq="build/e2e-i686/tests/e2e/fake_qq.exe"
 
 # A fresh prefix at the given DPI, with the caption-button font Wine draws with.
 new_prefix() {
-  [[ -n ${WINEPREFIX:-} ]] && { wineserver -k </dev/null >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"; }
-  unset WINEPREFIX
+  wine_env_remove_prefix
   wine_env_make_prefix "$scratch" "$1"
   cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }
@@ -43,10 +42,10 @@ start_desktop() {  # $1: chat window titles, one a line
   done <<<"$1"
   printf 'taskbar\t40\n' >>"$scenario"
   rm -f "$scratch/handles"
-  wine "$fake_qq" "$(wine_env_dos_path "$scenario")" "$(wine_env_dos_path "$scratch/handles")" \
-    "$(wine_env_dos_path "$scratch/keys.log")" </dev/null >/dev/null 2>&1 &
+  wine_env_spawn wine "$fake_qq" "$(wine_env_dos_path "$scenario")" "$(wine_env_dos_path "$scratch/handles")" \
+    "$(wine_env_dos_path "$scratch/keys.log")" </dev/null >/dev/null 2>&1
   for _ in $(seq 100); do grep -q '^ready' "$scratch/handles" 2>/dev/null && break; sleep 0.1; done
-  wine "$qinghe" </dev/null >/dev/null 2>&1 &
+  wine_env_spawn wine "$qinghe" </dev/null >/dev/null 2>&1
   for _ in $(seq 100); do xdotool search --name '^青禾$' >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 1
 }

@@ -5,8 +5,11 @@
 #   wine_env_start_xvfb [WxH]           # exports DISPLAY; the screen 1280x800 unless given
 #   wine_env_start_xvfb_monitors LAYOUT   # or: several monitors on one X screen (below)
 #   wine_env_make_prefix build/wine 96  # exports WINEPREFIX (a new one under the folder)
-#   wine_env_run some.exe args...       # Wine with stdin/stdout detached
-#   wine_env_teardown                   # wineserver -k, Xvfb killed, prefix removed
+#   wine_env_run some.exe args...       # Wine detached from the caller, waited for
+#   wine_env_spawn CMD... / wine_env_call CMD...   # a command that runs Wine, in the
+#                                       # background / waited for; the caller redirects
+#   wine_env_teardown                   # every Wine process of the prefix ended, prefix
+#                                       # removed, Xvfb killed
 #
 # A WINEARCH exported before wine_env_make_prefix chooses the prefix's kind
 # (the tests use win32, which boots faster; the default is win64).
@@ -15,9 +18,14 @@
 # (and never removes it); without one it makes a private prefix like
 # wine_env_make_prefix. Tests always make their own.
 #
-# Wine's own server and explorer inherit the caller's stdout and keep it open,
-# so every Wine command here runs with stdin and stdout redirected: otherwise
-# `$(...)` and pipes around them never end.
+# Wine's server, explorer and services inherit the caller's stdout and stderr
+# and may outlive the run (a program started while the prefix goes down waits
+# forever for a server), and a pipe stays open while any of them holds it: so
+# no Wine program here gets a pipe of the caller (stderr goes to a file, shown
+# when the command fails), each starts in a session of its own, and teardown
+# ends every process of the prefix, found by session, by WINEPREFIX in its
+# environment and by a working folder inside the prefix (Wine's daemons start
+# sessions of their own).
 
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -26,6 +34,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE_ENV_XVFB_PID=
 WINE_ENV_OWN_PREFIX=
 WINE_ENV_MONITORS=
+WINE_ENV_SESSIONS=()  # the sessions of the Wine programs started here
+WINE_ENV_ENDING=      # set while a teardown runs: no Wine program starts then
+WINE_ENV_LOGS=        # the folder for Wine programs' stderr
+WINE_ENV_OWN_LOGS=    # that folder, if made by wine_env_log_file (teardown removes it)
+WINE_ENV_PID=
+WINE_ENV_LOG=
 
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number
 # itself (-displayfd), so runs that start together never share a server.
@@ -107,9 +121,54 @@ wine_env_xvfb() {
   return 1
 }
 
-# Runs a Wine program detached from the terminal; stderr stays for errors.
+# wine_env_may_start NAME: false, saying so, once teardown began.
+wine_env_may_start() {
+  if [[ -n $WINE_ENV_ENDING ]]; then
+    echo "wine_env: not starting $1: the Wine prefix is being or was torn down" >&2
+    return 1
+  fi
+}
+
+# wine_env_spawn CMD...: starts CMD (wine, or a command that runs it) in the
+# background in a session of its own, which teardown ends; WINE_ENV_PID is its
+# pid. The caller redirects it, and must never hand it a pipe of its own.
+wine_env_spawn() {
+  wine_env_may_start "$1" || return 1
+  setsid -w "$@" &
+  WINE_ENV_PID=$!
+  WINE_ENV_SESSIONS+=("$WINE_ENV_PID")
+}
+
+# wine_env_call CMD...: the same, waited for; returns CMD's exit code. Waiting
+# on a background job lets the caller's traps run at once on a signal.
+wine_env_call() {
+  wine_env_spawn "$@" || return 1
+  wait "$WINE_ENV_PID"
+}
+
+# wine_env_run PROGRAM ARGS...: runs a Wine program to its end with no terminal
+# and no pipe of the caller; its stderr is shown if it fails.
 wine_env_run() {
-  wine "$@" </dev/null >/dev/null
+  local rc=0
+  wine_env_may_start "$1" || return 1
+  wine_env_new_log "$1" || return 1
+  wine_env_call wine "$@" </dev/null >/dev/null 2>"$WINE_ENV_LOG" || rc=$?
+  if ((rc != 0)); then
+    echo "wine_env: wine $* exited with $rc${WINEPREFIX:+ (prefix $WINEPREFIX)}" >&2
+    sed 's/^/  /' "$WINE_ENV_LOG" >&2
+  fi
+  return $rc
+}
+
+# wine_env_new_log NAME: WINE_ENV_LOG is then a new file for a Wine program's
+# stderr, in WINE_ENV_LOGS: beside the prefix made here, else a folder of its
+# own in TMPDIR that teardown removes.
+wine_env_new_log() {
+  if [[ -z $WINE_ENV_LOGS || ! -d $WINE_ENV_LOGS ]]; then
+    WINE_ENV_LOGS=$(mktemp -d "${TMPDIR:-/tmp}/wine_env.XXXXXX") || return 1
+    WINE_ENV_OWN_LOGS=$WINE_ENV_LOGS
+  fi
+  WINE_ENV_LOG=$(mktemp "$WINE_ENV_LOGS/${1##*[/\\]}.XXXXXX.stderr")
 }
 
 # wine_env_make_prefix PARENT_DIR [DPI]: a new prefix in a fresh folder under
@@ -120,6 +179,8 @@ wine_env_make_prefix() {
   WINEPREFIX=$(mktemp -d "$(realpath "$parent")/prefix.XXXXXX") || return 1
   export WINEPREFIX
   WINE_ENV_OWN_PREFIX=$WINEPREFIX
+  WINE_ENV_ENDING=
+  WINE_ENV_LOGS=$(mktemp -d "$(realpath "$parent")/wine-stderr.XXXXXX") || return 1
   wine_env_run wineboot -i || { echo "wine_env: wineboot failed" >&2; return 1; }
   wine_env_configure_prefix "$dpi"
 }
@@ -131,6 +192,7 @@ wine_env_make_prefix() {
 wine_env_use_prefix() {
   if [[ -n ${WINEPREFIX:-} ]]; then
     WINE_ENV_OWN_PREFIX=
+    WINE_ENV_ENDING=
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
       mkdir -p "$WINEPREFIX" || return 1
       wine_env_run wineboot -i || return 1
@@ -188,23 +250,109 @@ wine_env_dos_path() {
   printf 'Z:%s\n' "${p//\//\\}"
 }
 
-# Ends every Wine process of a prefix made here and removes it, and ends the
-# X server started here. A user's prefix and display are left as they are.
-# Safe to call twice.
-wine_env_teardown() {
-  if [[ -n $WINE_ENV_OWN_PREFIX ]]; then
-    WINEPREFIX=$WINE_ENV_OWN_PREFIX wineserver -k </dev/null >/dev/null 2>&1
-    WINEPREFIX=$WINE_ENV_OWN_PREFIX wineserver -w </dev/null >/dev/null 2>&1
+# wine_env_prefix_pids PREFIX [SESSION...]: the processes of a Wine prefix, one
+# pid a line: those with WINEPREFIX=PREFIX in their environment or a working
+# folder inside PREFIX (also once it is deleted), and the live ones of the
+# sessions given, unless one has another prefix (a session's number is free
+# again once its last process ends). The shell and the tools looking are left
+# out.
+wine_env_prefix_pids() (
+  prefix=$1 me=$BASHPID
+  shift
+  set +e
+  unset WINEPREFIX  # else the tools below would match themselves
+  glob=$(sed 's/[][*?\\]/\\&/g' <<<"$prefix")
+  {
+    grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+    find /proc -mindepth 2 -maxdepth 2 -name cwd \( -lname "$glob" -o -lname "$glob/*" \
+      -o -lname "$glob (deleted)" \) 2>/dev/null | cut -d/ -f3
+    if (($#)); then
+      ps -eo pid=,sid=,stat= | awk -v sessions=" $* " '$3 !~ /^Z/ && index(sessions, " " $2 " ") { print $1 }' |
+        while read -r pid; do
+          if ! grep -qz '^WINEPREFIX=' "/proc/$pid/environ" 2>/dev/null ||
+            grep -qzxF "WINEPREFIX=$prefix" "/proc/$pid/environ" 2>/dev/null; then
+            echo "$pid"
+          fi
+        done
+    fi
+  } | sort -un | grep -vx -e "$$" -e "$me" || true
+)
+
+# wine_env_show_processes PREFIX [SESSION...]: lists them as ps does, on stderr.
+wine_env_show_processes() {
+  local pids
+  pids=$(wine_env_prefix_pids "$@")
+  if [[ -n $pids ]]; then
+    ps -o pid,ppid,sid,stat,etime,args -p "${pids//$'\n'/,}" >&2 || true
+  else
+    echo "  (none)" >&2
   fi
+}
+
+# wine_env_end_processes PREFIX [SESSION...]: ends them all, SIGTERM first and
+# SIGKILL after 2 s, until two looks in a row find none (a process being
+# started when its parent ends shows up a moment later). Returns 1, listing
+# them, if some are still there after 10 s.
+wine_env_end_processes() {
+  local pids i quiet=0 signal=TERM
+  for ((i = 0; i < 100; i++)); do
+    pids=$(wine_env_prefix_pids "$@")
+    if [[ -z $pids ]]; then
+      ((++quiet >= 2)) && return 0
+    else
+      quiet=0
+      ((i >= 20)) && signal=KILL
+      # shellcheck disable=SC2086  # one pid a word
+      kill -s "$signal" $pids 2>/dev/null || true
+    fi
+    env -u WINEPREFIX sleep 0.1
+  done
+  echo "wine_env: still running in $1 after 10 s:" >&2
+  wine_env_show_processes "$@"
+  return 1
+}
+
+# wine_env_end_prefix PREFIX [SESSION...]: ends the prefix's Wine server and
+# then every process of the prefix and of the sessions.
+wine_env_end_prefix() {
+  WINEPREFIX=$1 timeout 20 wineserver -k </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$1 timeout 20 wineserver -w </dev/null >/dev/null 2>&1 || true
+  wine_env_end_processes "$@"
+}
+
+# wine_env_remove_prefix: ends every process of the prefix made here and
+# removes it; no Wine program starts here from then on until the next prefix
+# is made. The X server stays. A user's prefix is left as it is.
+wine_env_remove_prefix() {
+  local prefix=$WINE_ENV_OWN_PREFIX rc=0
+  WINE_ENV_ENDING=1
+  [[ -n $prefix ]] || return 0
+  wine_env_end_prefix "$prefix" "${WINE_ENV_SESSIONS[@]}" || rc=1
+  rm -rf "$prefix"
+  # Whatever slipped in before the folder went.
+  wine_env_end_processes "$prefix" || rc=1
+  unset WINEPREFIX
+  WINE_ENV_SESSIONS=()
+  WINE_ENV_OWN_PREFIX=
+  return $rc
+}
+
+# Ends every Wine process of a prefix made here and removes it (as above), and
+# ends the X server started here. A user's prefix and display are left as they
+# are. Safe to call twice.
+wine_env_teardown() {
+  local rc=0
+  wine_env_remove_prefix || rc=1
   if [[ -n $WINE_ENV_XVFB_PID ]]; then
     kill "$WINE_ENV_XVFB_PID" 2>/dev/null
     wait "$WINE_ENV_XVFB_PID" 2>/dev/null
     WINE_ENV_XVFB_PID=
   fi
   WINE_ENV_MONITORS=
-  if [[ -n $WINE_ENV_OWN_PREFIX && -d $WINE_ENV_OWN_PREFIX ]]; then
-    rm -rf "$WINE_ENV_OWN_PREFIX"
-    unset WINEPREFIX
+  if [[ -n $WINE_ENV_OWN_LOGS ]]; then
+    rm -rf "$WINE_ENV_OWN_LOGS"
+    WINE_ENV_OWN_LOGS=
   fi
-  WINE_ENV_OWN_PREFIX=
+  WINE_ENV_LOGS=
+  return $rc
 }

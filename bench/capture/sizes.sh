@@ -43,7 +43,7 @@ for size in "$@"; do
   if wine_env_start_xvfb "$size" 2>>"$errors" && wine_env_make_prefix "$scratch" 2>>"$errors"; then
     for ((turn = 0; turn < turns; ++turn)); do
       for mode in qinghe bare; do
-        timeout --kill-after=10 300 wine "$tool" "$mode" </dev/null >>"$samples" 2>>"$errors" ||
+        wine_env_call timeout --kill-after=10 300 wine "$tool" "$mode" </dev/null >>"$samples" 2>>"$errors" ||
           echo "$mode failed" >>"$errors"
       done
     done

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Clicks on "截屏并发送" while a capture runs start no second one: those
 // queued behind the first, and the user's own click in the wait after the
-// paste, which puts 青禾 in front for a moment as any click does.
+// paste, which leaves the chat in front.
 TEST(CaptureSendOnce, ClicksDuringARunAreIgnored) {
     e2e::FakeQQ qq;
     qq.Chat("alice", L"张三").Taskbar(40).Start();

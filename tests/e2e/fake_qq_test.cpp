@@ -68,4 +68,46 @@ TEST(FakeDesktop, LogsKeysAndWhatAPasteWouldFind) {
     EXPECT_EQ(pastes[0].Field("text"), e2e::Utf8(L"行一\\r\\n\\t二"));
 }
 
+using namespace std::chrono_literals;
+
+// What it holds: a key pressed and not released, told when asked and, as
+// the window loses the focus with it down, in a "held" line.
+TEST(FakeDesktop, TellsTheKeysItHolds) {
+    e2e::FakeQQ qq;
+    qq.Chat("a", L"甲").Chat("b", L"乙").Start();
+    const HWND a = qq.Hwnd("a");
+    SetForegroundWindow(a);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == a; }));
+    EXPECT_EQ(qq.Holds("a"), "");
+    Press({{VK_CONTROL, false}, {'V', false}, {VK_CONTROL, true}});
+    EXPECT_EQ(qq.Holds("a"), "0x56");
+
+    SetForegroundWindow(qq.Hwnd("b"));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == qq.Hwnd("b"); }));
+    Press({{'V', true}});
+    EXPECT_EQ(qq.Holds("b"), "") << "a release alone holds nothing";
+    std::vector<std::string> held;
+    for (const auto& e : qq.Log())
+        if (e.kind == "held") held.push_back(e.window + " " + e.fields.at(0));
+    EXPECT_EQ(held, std::vector<std::string>{"a 0x56"});
+}
+
+// A scenario's steps for later: a chat opens, another is renamed, then closes.
+TEST(FakeDesktop, OpensRenamesAndClosesChatsAsScripted) {
+    e2e::FakeQQ qq;
+    qq.Chat("a", L"甲").Chat("late", L"后来的", "later");
+    qq.After(1500ms, "open", "late").After(1500ms, "rename", "a", L"甲\t改名");
+    qq.After(2000ms, "close", "a");
+    qq.Start();
+    const HWND a = qq.Hwnd("a");
+    EXPECT_EQ(FindWindowW(L"TXGuiFoundation", L"后来的"), nullptr) << "open before its time";
+
+    EXPECT_TRUE(
+        e2e::WaitUntil([&] { return FindWindowW(L"TXGuiFoundation", L"后来的"); }, 5000ms));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TitleOf(a) == L"甲\t改名"; }, 5000ms))
+        << e2e::Utf8(e2e::TitleOf(a));
+    EXPECT_TRUE(IsWindowVisible(FindWindowW(L"TXGuiFoundation", L"后来的")));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindow(a); }, 5000ms));
+}
+
 }  // namespace

@@ -6,9 +6,12 @@
 #
 # E2E_BUILD_DIR holds qinghe_e2e.exe and fake_qq.exe (default build/e2e-i686,
 # or its tests/e2e subfolder); QINGHE_EXE defaults to build/mingw-i686/青禾.exe.
-# The exit code is the test program's: 0 when every test passed.
+# The exit code is the test program's: 0 when every test passed, and at least
+# QINGHE_E2E_MIN_TESTS of them (default 1), so a filter that matches too few
+# fails; 1 if that, or ending the run's Wine processes, failed.
 #
-# Environment: QINGHE_E2E_TIMEOUT (seconds, default 600) ends a run that hangs;
+# Environment: QINGHE_E2E_TIMEOUT (seconds, default 600) ends a run that hangs,
+# naming the test that was running and what was left running in the prefix;
 # QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_SCREEN (WIDTHxHEIGHT,
 # default 1280x800) the virtual screen's size; QINGHE_E2E_MONITORS (WxH+X+Y,...,
 # the primary first; see wine_env_start_xvfb_monitors) several monitors instead
@@ -42,17 +45,34 @@ done
 # shellcheck source=../../tools/wine_env.sh
 source "$root/tools/wine_env.sh"
 
+timeout=${QINGHE_E2E_TIMEOUT:-600}
+min_tests=${QINGHE_E2E_MIN_TESTS:-1}
+for n in "$timeout" "$min_tests"; do
+  if [[ ! $n =~ ^[0-9]+$ ]]; then
+    echo "run_e2e.sh: QINGHE_E2E_TIMEOUT and QINGHE_E2E_MIN_TESTS are whole numbers, not '$n'" >&2
+    exit 2
+  fi
+done
+
 scratch=$(mktemp -d "$(realpath "$build")/e2e-run.XXXXXX") || exit 2
+tail_pid=
 cleanup() {
-  wine_env_teardown
+  local rc=$?
+  if [[ -n $tail_pid ]]; then kill "$tail_pid" 2>/dev/null; fi
+  if ! wine_env_teardown && ((rc == 0)); then
+    echo "run_e2e.sh: the run's Wine processes could not all be ended" >&2
+    rc=1
+  fi
   if [[ ${QINGHE_E2E_KEEP:-} == 1 ]]; then
     echo "run_e2e.sh: kept $scratch" >&2
   else
     rm -rf "$scratch"
   fi
+  exit $rc
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # Our own prefix always, never the user's; the tested programs are 32-bit,
 # and in a win64 prefix run as on most users' 64-bit Windows (WoW64).
@@ -80,13 +100,27 @@ export QINGHE_EXE=$qinghe QINGHE_FAKE_QQ=$build/fake_qq.exe QINGHE_E2E_WORK=$scr
 # write to a file and follow that, so no pipe of the caller is held open.
 out=$scratch/e2e.out
 : >"$out"  # there before tail looks for it, however soon the job starts
-timeout --kill-after=10 "${QINGHE_E2E_TIMEOUT:-600}" \
-  wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >>"$out" 2>&1 &
-pid=$!
-tail -n +1 --pid=$pid -f "$out"
-wait $pid
+wine_env_spawn timeout --kill-after=10 "$timeout" \
+  wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >>"$out" 2>&1 || exit 2
+pid=$WINE_ENV_PID
+tail -n +1 --pid="$pid" -f "$out" &
+tail_pid=$!
+wait "$pid"
 rc=$?
+wait "$tail_pid"
+tail_pid=
 if ((rc == 124 || rc == 137)); then
-  echo "run_e2e.sh: the tests did not finish within ${QINGHE_E2E_TIMEOUT:-600} s" >&2
+  running=$(tr -d '\r' <"$out" | sed -n 's/^\[ RUN      \] //p' | tail -n 1)
+  echo "run_e2e.sh: the tests did not finish within $timeout s${running:+; the last one started: $running}" >&2
+  echo "run_e2e.sh: still running in the run's Wine prefix:" >&2
+  wine_env_show_processes "$WINEPREFIX" "${WINE_ENV_SESSIONS[@]}"
+  exit "$rc"
+fi
+# GoogleTest's count of passed tests (skipped ones not among them).
+passed=$(tr -d '\r' <"$out" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' | tail -n 1)
+if ((rc == 0 && ${passed:-0} < min_tests)); then
+  echo "run_e2e.sh: ${passed:-no} tests passed, fewer than the $min_tests expected" \
+    "(QINGHE_E2E_MIN_TESTS): does the filter still match them?" >&2
+  exit 1
 fi
 exit $rc

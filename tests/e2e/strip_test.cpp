@@ -1,6 +1,7 @@
 // The strip follows the desktop: back into its corner above the taskbar when
 // the taskbar or the scale changes, until the user drags it elsewhere; from
-// then on it stays, only pulled back wholly onto the screen.
+// then on it stays, only pulled back wholly onto the screen: as it is let go,
+// and whenever the desktop changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,14 @@ int ResizeTaskbar(const e2e::FakeQQ& qq, int height) {
     return taskbar.bottom - taskbar.top;
 }
 
+// The work area of the monitor the window is mostly on.
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
 // The strip's bottom edge in its corner: 100 twips above the taskbar.
 int CornerBottom(int taskbar, int dpi) {
     return GetSystemMetrics(SM_CYSCREEN) - taskbar - Px(100, dpi);
@@ -70,10 +79,11 @@ bool InMoveLoop(const e2e::Qinghe& app) {
 // until the window has followed it; a release before the last move had
 // arrived would leave the window short of it. The cursor stays on the
 // screen and the window's move loop within the work area, so a drag past
-// the edge ends at the edge.
-void DragByCaption(const e2e::Qinghe& app, int dx, int dy) {
+// the edge ends at the edge. The caption is held at its middle, or grabX
+// pixels in from the window's left edge.
+void DragByCaption(const e2e::Qinghe& app, int dx, int dy, int grabX = -1) {
     const RECT r = RectOf(app.Window());
-    const POINT from{(r.left + r.right) / 2,
+    const POINT from{grabX < 0 ? (r.left + r.right) / 2 : r.left + grabX,
                      r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
     Mouse(MOUSEEVENTF_LEFTDOWN, from);
     if (!e2e::WaitUntil([&] { return InMoveLoop(app); }))
@@ -115,6 +125,35 @@ void ChangeScale(const e2e::Qinghe& app, int dpi, const RECT& suggested) {
                                     &result));
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
+}
+
+// The demo's desktop (tools/demo.scenario): its taskbar is an application
+// bar along the bottom, made before 青禾 starts or after it, as a taskbar
+// that comes up late. Either way the strip sits above it, the gap between.
+TEST(Strip, AboveTheDemosTaskbarWhicheverStartsFirst) {
+    const int dpi = e2e::ScreenDpi();
+    for (bool taskbarFirst : {true, false}) {
+        SCOPED_TRACE(taskbarFirst ? "the taskbar first" : "青禾 first");
+        e2e::FakeQQ qq;
+        qq.Chat("seller1", L"卖家小王").Chat("seller2", L"杂货铺老板 🛒").Chat("qqmain", L"QQ");
+        qq.Window("notes", L"Notepad", L"无标题 - 记事本").Taskbar(Px(600, dpi));
+        e2e::Qinghe app;
+        if (taskbarFirst) qq.Start();
+        app.Start();
+        if (!taskbarFirst) qq.Start();
+        ASSERT_EQ(qq.TrayFound(), qq.TaskbarWindow()) << "Wine's own Shell_TrayWnd is found first";
+
+        const RECT taskbar = RectOf(qq.TaskbarWindow());
+        ASSERT_EQ(taskbar.bottom, GetSystemMetrics(SM_CYSCREEN)) << Describe(taskbar);
+        EXPECT_TRUE(e2e::WaitUntil([&] {
+            return RectOf(app.Window()).bottom == taskbar.top - Px(100, dpi);
+        })) << "the strip at " << Describe(RectOf(app.Window())) << ", the taskbar at "
+            << Describe(taskbar);
+        const RECT strip = RectOf(app.Window());
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &strip, &taskbar)) << Describe(overlap);
+        EXPECT_EQ(strip.right, GetSystemMetrics(SM_CXSCREEN));
+    }
 }
 
 TEST(Strip, FollowsTheTaskbarAsItGrowsAndShrinks) {
@@ -172,18 +211,41 @@ TEST(Strip, WhereTheUserDraggedItItStaysOnlyPulledBackOntoTheScreen) {
     const RECT afterTaskbar = RectOf(app.Window());
     EXPECT_TRUE(EqualRect(&dropped, &afterTaskbar)) << "moved to " << Describe(afterTaskbar);
 
-    // Dragged partly past the right edge, it comes back just inside.
+    // Dragged partly past the right edge, it comes back just inside as it is
+    // let go, and stays there when the taskbar changes again.
     DragByCaption(app, 450, 0);
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        return RectOf(app.Window()).right > GetSystemMetrics(SM_CXSCREEN);
-    })) << Describe(RectOf(app.Window()));
-    ResizeTaskbar(qq, Px(600, dpi));
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(app.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = WorkAreaOf(app.Window());
+    EXPECT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).right == work.right; }))
+        << Describe(RectOf(app.Window()));
     const RECT pulled = RectOf(app.Window());
-    EXPECT_EQ(pulled.right, monitor.rcWork.right) << Describe(pulled);
     EXPECT_EQ(pulled.top, dropped.top) << Describe(pulled);
+    ResizeTaskbar(qq, Px(600, dpi));
+    const RECT afterPull = RectOf(app.Window());
+    EXPECT_TRUE(EqualRect(&pulled, &afterPull)) << "moved to " << Describe(afterPull);
+}
+
+// Let go with most of it on the screen and the rest past the right edge (x
+// 1526-1729 on a 1600-pixel screen), it comes back wholly onto the screen at
+// once, at the height it was dropped.
+TEST(Strip, LetGoPartlyOffTheScreenItComesBackWhollyOntoIt) {
+    const int dpi = e2e::ScreenDpi();
+    e2e::FakeQQ qq;
+    qq.Taskbar(Px(600, dpi)).Start();
+    e2e::Qinghe app;
+    app.Start();
+    const RECT start = RectOf(app.Window());
+    const int width = start.right - start.left, screen = GetSystemMetrics(SM_CXSCREEN);
+    const int offScreen = Px(1110, dpi);  // 74 pixels at 96 DPI: 1526-1729 of 1600
+
+    // Held left of the middle, so that the cursor stays on the screen.
+    DragByCaption(app, screen - offScreen - start.left, -Px(3000, dpi), Px(600, dpi));
+    const RECT work = WorkAreaOf(app.Window());
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        const RECT r = RectOf(app.Window());
+        return r.left == work.right - width && r.right == work.right;
+    })) << "let go at " << screen - offScreen << "-" << screen - offScreen + width << ", now at "
+        << Describe(RectOf(app.Window()));
+    EXPECT_EQ(RectOf(app.Window()).top, start.top - Px(3000, dpi));
 }
 
 // At a new scale the strip takes the new size Windows suggests, its list

@@ -7,15 +7,15 @@
 #
 #   tests/imports/check_imports.sh OBJDUMP EXE
 #
-# Exit 0: every import allowed; 1: one is not, or the manifest lost Common
-# Controls; 77 (skipped): EXE is not built.
+# Exit 0: every import allowed; 1: one is not, the manifest lost Common
+# Controls, or EXE is not built (a check with nothing to check fails).
 set -uo pipefail
 
 objdump=$1 exe=$2
 known_dlls=(kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll)
 if [[ ! -f $exe ]]; then
-  echo "check_imports: $exe is not built; skipped" >&2
-  exit 77
+  echo "check_imports: $exe is not built" >&2
+  exit 1
 fi
 
 if ! dump=$("$objdump" -p "$exe"); then

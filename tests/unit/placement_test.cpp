@@ -96,7 +96,7 @@ protected:
     // A move loop, as the user's drag or Alt+Space, Move makes it.
     static void Drag(placement::State& state, desktop::Rect from, desktop::Rect to) {
         placement::MoveStarted(state, from);
-        placement::MoveEnded(state, to);
+        (void)placement::MoveEnded(state, to, kPrimaryWork);
     }
 };
 
@@ -158,6 +158,44 @@ TEST_F(FollowTest, WhileTheUserMovesItNothingMovesIt) {
     placement::State state;
     placement::MoveStarted(state, At(1077, 655));
     EXPECT_EQ(placement::AfterDesktopChange(state, At(1250, 400), kRightWork, 144), std::nullopt);
-    placement::MoveEnded(state, At(1400, 400));
+    EXPECT_EQ(placement::MoveEnded(state, At(1400, 400), kRightWork), std::nullopt);
     EXPECT_EQ(placement::AfterDesktopChange(state, At(1400, 400), kRightWork, 144), (Point{1400, 400}));
+}
+
+// As the user lets go: wholly on the work area of the monitor the strip is
+// mostly on (which the view finds), or left where it was dropped.
+TEST_F(FollowTest, LetGoPartlyOffTheScreenItComesBackWhollyOntoIt) {
+    static constexpr desktop::Rect kWide{0, 0, 1600, 860};  // 1600 × 900, a 40-pixel taskbar
+    struct Case {
+        const char* what;
+        desktop::Rect droppedAt, workArea;
+        std::optional<Point> to;
+    };
+    for (const Case& c : {
+             Case{"inside", At(400, 300), kPrimaryWork, std::nullopt},
+             Case{"against the right edge", At(1077, 300), kPrimaryWork, std::nullopt},
+             Case{"past the right edge, x 1526-1729", At(1526, 300), kWide, Point{1600 - 203, 300}},
+             Case{"over the taskbar", At(700, 720), kPrimaryWork, Point{700, 760 - 98}},
+             Case{"past the left and top", At(-120, -30), kPrimaryWork, Point{0, 0}},
+             Case{"mostly on the second monitor, its bottom off", At(1250, 980), kRightWork,
+                  Point{1280, 1024 - 98}},
+             Case{"larger than a tiny work area: its corner in", At(10, 10), {0, 0, 150, 60},
+                  Point{0, 0}},
+         }) {
+        placement::State state;
+        placement::MoveStarted(state, At(1077, 655));
+        EXPECT_EQ(placement::MoveEnded(state, c.droppedAt, c.workArea), c.to) << c.what;
+        EXPECT_TRUE(state.userPlaced) << c.what;
+    }
+}
+
+// Esc, or a loop without a move, leaves the strip anchored, and where it is:
+// the view already put it back where the loop began.
+TEST_F(FollowTest, ALoopThatEndsWhereItBeganMovesNothing) {
+    placement::State state;
+    placement::MoveStarted(state, At(1200, 790));
+    EXPECT_EQ(placement::MoveEnded(state, At(1200, 790), kPrimaryWork), std::nullopt);
+    EXPECT_FALSE(state.userPlaced);
+    EXPECT_EQ(placement::MoveEnded(state, At(1300, 790), kPrimaryWork), std::nullopt)
+        << "no loop was running";
 }

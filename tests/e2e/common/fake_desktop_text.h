@@ -23,6 +23,8 @@ inline constexpr UINT kOpenMessage = WM_APP + 3;
 // on a thread of its own) copies kCopiedInQQ and turns busy for lParam
 // milliseconds; only then is the question answered.
 inline constexpr UINT kPassClipboardMessage = WM_APP + 12;
+// Posted to a fake window: it logs the keys it holds ("holds NAME KEYS").
+inline constexpr UINT kHeldMessage = WM_APP + 0x23;
 
 inline std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};

@@ -7,8 +7,11 @@
 //   window  NAME  CLASS  FLAGS  TITLE   a top-level window; the first one listed
 //                                      is the top of the Z-order, the rest follow
 //                                      below it in the order given
+//   after   MS  ACTION  NAME  [TITLE]  a chat opened, renamed or closed later
+//                                      (script.h)
 //   taskbar HEIGHT                     a topmost Shell_TrayWnd strip along the
-//                                      bottom of the screen, HEIGHT pixels high
+//                                      bottom of the screen, HEIGHT pixels high,
+//                                      an application bar (taskbar.cpp)
 //   page    NAME  MODE  [CONVERSATION] gives the window NAME, listed above, a page
 //                                      as the newer client's (see page.cpp): MODE
 //                                      header (CONVERSATION is open; the header
@@ -22,7 +25,9 @@
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
 // input box as the newer QQ client has by default: Ctrl+V pastes into it,
-// Ctrl+Enter adds a line, Enter sends what it holds and empties it), later
+// Ctrl+Enter adds a line, Enter sends what it holds and empties it),
+// slowpaste (at the V of a paste its thread is away until another window has
+// taken the front, or 1 s, as QQ takes its time over a large picture), later
 // (not made until the driver asks, as a chat the user opens; its handle is 0
 // till then), ownthread (made by a thread of its own that handles messages as
 // the main one does, so it can be busy while the others answer), tool (a tool
@@ -52,6 +57,10 @@
 //   asked     NAME                               (WM_NULL: asked whether it answers)
 //   sent      NAME  ITEM+ITEM...                 (entersends: what Enter sent;
 //             each ITEM is picture=WIDTHxHEIGHT, text=ESCAPED or newline)
+//   held      NAME  0xVK,0xVK...                 (it lost the focus with these
+//             keys pressed and not released)
+//   holds     NAME  [0xVK,0xVK...]               (asked with kHeldMessage: the
+//             keys it holds now)
 // A window shows what reached it, for a person trying the demo: the picture
 // found at the paste, scaled to fit, under "收到截图 W×H", and "已发送" once
 // Enter came.
@@ -79,6 +88,9 @@
 
 #include "common/fake_desktop_text.h"
 #include "fake_qq/page.h"
+#include "fake_qq/held_keys.h"
+#include "fake_qq/script.h"
+#include "fake_qq/taskbar.h"
 
 namespace {
 
@@ -92,6 +104,7 @@ struct ScriptedWindow {
     bool hasPage = false;
     page::Kind pageKind = page::Kind::kHeader;
     std::wstring conversation;
+    bool slowPaste = false;
     bool controlDown = false;   // as the key messages it received say
     std::string box;            // entersends: its input box, as ITEM+ITEM...
     HWND hwnd = nullptr;
@@ -173,6 +186,7 @@ void ParseScenario(const std::string& text) {
                 else if (flag == "ownthread") s.ownThread = true;
                 else if (flag == "closed") s.closed = true;
                 else if (flag == "entersends") s.enterSends = true;
+                else if (flag == "slowpaste") s.slowPaste = true;
                 else if (flag == "later") s.later = true;
                 else if (flag == "tool") s.tool = true;
                 else if (flag == "owned") s.owned = true;
@@ -194,7 +208,7 @@ void ParseScenario(const std::string& text) {
                           : f[2] == "loop"       ? page::Kind::kLoop
                                                  : (Fail("unknown page mode " + f[2]), page::Kind{});
             if (f.size() == 4) s->conversation = Wide(Unescape(f[3]));
-        } else {
+        } else if (!script::Parse(f)) {
             Fail("bad scenario line: " + line);
         }
         if (end == text.size()) break;
@@ -272,6 +286,11 @@ std::string LogClipboard(HWND hwnd) {
     CloseClipboard();
     Log(line);
     return item;
+}
+
+// A slow paste: the thread handles nothing until another window is in front.
+void AwayUntilBehind(HWND hwnd) {
+    for (int waited = 0; waited < 1000 && GetForegroundWindow() == hwnd; waited += 10) Sleep(10);
 }
 
 // The newer client's input box in its default mode.
@@ -375,7 +394,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             char vk[8];
             std::snprintf(vk, sizeof vk, "0x%02X", static_cast<unsigned>(wp & 0xFF));
             Log("key\t" + NameOf(hwnd) + "\t" + kind + "\t" + vk);
+            held_keys::Note(hwnd, msg, wp);
             std::string pasted;
+            if (msg == WM_KEYDOWN && wp == 'V' && ScriptedOf(hwnd) && ScriptedOf(hwnd)->slowPaste)
+                AwayUntilBehind(hwnd);
             if (msg == WM_KEYDOWN && wp == 'V') pasted = LogClipboard(hwnd);
             ScriptedWindow* typedInto = ScriptedOf(hwnd);
             if (typedInto && typedInto->enterSends) TypeIntoBox(*typedInto, msg, wp, pasted);
@@ -407,6 +429,21 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 g_passBusyMs = static_cast<DWORD>(lp);
             }
             return 0;
+        case WM_KILLFOCUS:
+            if (const std::string held = held_keys::Of(hwnd); !held.empty())
+                Log("held\t" + NameOf(hwnd) + "\t" + held);
+            break;
+        case fake_desktop_text::kHeldMessage: {
+            // After the input already queued, which would otherwise come
+            // after this posted message.
+            MSG input;
+            while (PeekMessageW(&input, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+                TranslateMessage(&input);
+                DispatchMessageW(&input);
+            }
+            Log("holds\t" + NameOf(hwnd) + "\t" + held_keys::Of(hwnd));
+            return 0;
+        }
         case fake_desktop_text::kOpenMessage:
             if (wp < g_scripted.size() && g_scripted[wp].later && !g_scripted[wp].hwnd) {
                 CreateOnThisThread(g_scripted[wp], static_cast<int>(wp));
@@ -433,6 +470,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 DWORD WINAPI WatchParent(void* parent) {
     WaitForSingleObject(parent, INFINITE);
+    taskbar::Undock();
     ExitProcess(3);
 }
 
@@ -487,6 +525,29 @@ void CreateOnThisThread(ScriptedWindow& s, int index) {
     else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
     SetWindowPos(s.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
+
+// The scenario's steps for later, on this thread.
+ScriptedWindow* Named(const std::wstring& name) {
+    for (ScriptedWindow& s : g_scripted)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const script::Actions kScriptActions{
+    [](const std::wstring& name) { return Named(name) != nullptr; },
+    [](const std::wstring& name) {
+        ScriptedWindow& s = *Named(name);
+        if (s.later && !s.hwnd) CreateOnThisThread(s, static_cast<int>(&s - g_scripted.data()));
+    },
+    [](const std::wstring& name, const std::wstring& title) {
+        ScriptedWindow& s = *Named(name);
+        s.title = title;
+        if (s.hwnd) SetWindowTextW(s.hwnd, title.c_str());
+    },
+    [](const std::wstring& name) {
+        if (HWND hwnd = Named(name)->hwnd) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    },
+};
 
 // Our windows as the Z-order holds them, top first.
 std::vector<const ScriptedWindow*> ZOrder() {
@@ -549,6 +610,7 @@ HWND CreateTaskbar() {
     if (!bar) Fail("cannot create the taskbar");
     ShowWindow(bar, SW_SHOWNOACTIVATE);
     SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    taskbar::Dock(bar, g_taskbarHeight);
     return bar;
 }
 
@@ -645,6 +707,7 @@ int wmain(int argc, wchar_t** argv) {
     RegisterClassOnce(L"FakeQQControl");
     HWND control = CreateWindowExW(0, L"FakeQQControl", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
+    if (!script::Start(kScriptActions)) Fail("a step of the scenario names no window");
     WriteHandles(argv[2], taskbar, control);
 
     MSG msg;
@@ -652,5 +715,6 @@ int wmain(int argc, wchar_t** argv) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    taskbar::Undock();
     return static_cast<int>(msg.wParam);
 }

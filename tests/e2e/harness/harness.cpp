@@ -183,6 +183,13 @@ FakeQQ& FakeQQ::Taskbar(int heightPixels) {
     return *this;
 }
 
+FakeQQ& FakeQQ::After(Ms delay, const std::string& action, const std::string& name,
+                      const std::wstring& title) {
+    scenario_ += "after\t" + std::to_string(delay.count()) + "\t" + action + "\t" + name +
+                 (action == "rename" ? "\t" + Escape(Utf8(title)) : "") + "\n";
+    return *this;
+}
+
 void FakeQQ::Start() {
     const std::wstring scenario = base_ + L".scenario", handles = base_ + L".handles",
                        log = base_ + L".log";
@@ -335,6 +342,21 @@ void FakeQQ::Retitle(const std::string& name, const std::wstring& title) {
                              SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) ||
         TitleOf(Hwnd(name)) != title)
         throw Failure("fake window " + name + " kept its title");
+}
+
+std::string FakeQQ::Holds(const std::string& window) const {
+    const size_t before = Log().size();
+    PostMessageW(Hwnd(window), fake_desktop_text::kHeldMessage, 0, 0);
+    std::optional<std::string> held;
+    WaitUntil([&] {
+        const auto log = Log();
+        for (size_t i = before; i < log.size() && !held; ++i)
+            if (log[i].kind == "holds" && log[i].window == window)
+                held = log[i].fields.empty() ? "" : log[i].fields[0];
+        return held.has_value();
+    });
+    if (!held) throw Failure("fake window " + window + " did not tell the keys it holds");
+    return *held;
 }
 
 std::vector<LogEvent> FakeQQ::Log() const {

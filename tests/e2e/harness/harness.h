@@ -121,6 +121,10 @@ public:
     FakeQQ& Window(const std::string& name, const std::wstring& className,
                    const std::wstring& title, const std::string& flags = "visible");
     FakeQQ& Taskbar(int heightPixels);
+    // A step the fake takes that long after it is ready: action "open",
+    // "close" or "rename" (with the new title) of the named window.
+    FakeQQ& After(Ms delay, const std::string& action, const std::string& name,
+                  const std::wstring& title = {});
     // A chat window of the newer QQ client (class Chrome_WidgetWin_1, Enter
     // sends); the program must run as QQ.exe for it to count as QQ's.
     FakeQQ& NewerChat(const std::string& name, const std::wstring& title,
@@ -176,6 +180,9 @@ public:
     std::vector<LogEvent> Log() const;
     // Key messages received, by one window or (empty name) by all, in order.
     std::vector<KeyMessage> Keys(const std::string& window = {}) const;
+    // The keys a window holds now as its key messages tell ("0x11,0x56",
+    // empty when none), asked after every key message already queued for it.
+    std::string Holds(const std::string& window) const;
     // What an entersends window sent, one ITEM+ITEM... line per Enter.
     std::vector<std::string> Sent(const std::string& window) const;
 
