@@ -18,7 +18,8 @@
 # refresh, chromium, live); the rows of the others then read "no samples".
 # QINGHE_BENCH_LOAD=N keeps N other processes busy on the machine throughout,
 # as a busy machine is (each a shell loop at the lowest priority, so that it
-# takes only time nothing else wants; ended with the run).
+# takes only time nothing else wants, or at QINGHE_BENCH_LOAD_NICE; ended
+# with the run).
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -122,7 +123,7 @@ idlest_cpu() {
 dos() { wine_env_dos_path "$1"; }
 wanted() { [[ -z ${QINGHE_BENCH_ONLY:-} || " $QINGHE_BENCH_ONLY " == *" $1 "* ]]; }
 for ((i = 0; i < ${QINGHE_BENCH_LOAD:-0}; ++i)); do
-  nice -n 19 bash -c 'while :; do :; done' </dev/null >/dev/null 2>&1 &
+  nice -n "${QINGHE_BENCH_LOAD_NICE:-19}" bash -c 'while :; do :; done' </dev/null >/dev/null 2>&1 &
   load+=($!)
 done
 q=$(dos "$qinghe")
