@@ -333,8 +333,9 @@ worst=$(stats live.closed_ms | cut -d' ' -f3)
 line "chat window destroyed to no entry, ms" "$(spread live.closed_ms 1)" "" "" \
   "<= 1000: $(verdict "$worst <= 1000")"
 echo "    (made: the system tells, then one walk; destroyed: Wine does not tell, so the windows the"
-echo "    last walk judged are looked at every 0.75 s, two reads each; each read of another program's"
-echo "    window is a call to the Wine server and a switch, so these are mostly reads, 1.3 a second wakes)"
+echo "    last walk judged are looked at, a classic one's caption, a newer one's style and caption,"
+echo "    0.75 s after an event or a change and then every 1.5 s, then 3 s while nothing changes; each"
+echo "    destroyed here comes within 0.5 s of the window's creation, so within the first period)"
 echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's screen"
 echo "capture alone (desktop::CaptureScreenToClipboard, run by the driver, same screen); the fixed waits"
 for mode in show hide; do
