@@ -94,7 +94,17 @@ bool OwnedBy(desktop::Window window, const wchar_t* image, ProcessAnswers& answe
         const std::uint32_t process = desktop::ProcessOf(window);
         return process != 0 && ImageIs(desktop::ProcessImage(process), image);
     }
+    if (!answers.listed && answers.asked < kWindowsAskedBeforeTheList) {
+        ++answers.asked;
+        const std::uint32_t process = desktop::ProcessOf(window);
+        if (process == 0 || Holds(answers.others, process)) return false;
+        if (Holds(answers.qq, process)) return true;
+        const bool owned = ImageIs(desktop::ProcessImage(process), image);
+        (owned ? answers.qq : answers.others).push_back(std::uint32_t{process});
+        return owned;
+    }
     if (!answers.listed) {
+        answers.qq.clear();
         answers.listed = true;
         for (const desktop::RunningProcess& running : desktop::RunningProcesses()) {
             if (ImageIs(running.image, image)) answers.qq.push_back(running.id);

@@ -243,11 +243,10 @@ TEST_F(BothClients, OneWalkListsBothInReverseZOrder) {
     (void)browserTab;
 }
 
-// A walk reads the system's process list once and asks no process anything:
-// a window of the newer client's class is QQ's when its process is listed
-// running QQ.exe. The next walk reads the list again: a process id may name
-// another program by then.
-TEST_F(BothClients, AWalkReadsTheProcessListOnceAndAsksNoProcess) {
+// A walk asks each window of the newer client's class its process and each
+// process its image once, and no window of another class. The next walk asks
+// again: a process id may name another program by then.
+TEST_F(BothClients, EachProcessIsAskedOncePerWalkAndOnlyForTheNewerClientsClass) {
     for (int i = 0; i < 50; ++i) {
         fake::AddWindowOf(kBrowser, kChromium, L"标签页 " + std::to_wstring(i));
     }
@@ -256,36 +255,36 @@ TEST_F(BothClients, AWalkReadsTheProcessListOnceAndAsksNoProcess) {
     fake::AddWindowOf(kClassicProcess, kQQ, L"卖家丙");
     fake::AddWindowOf(kClassicProcess, L"Notepad", L"记事本");
     fake::AddWindowOf(kGone, kChromium, L"卖家丁");
+    fake::AddWindowOf(kGone, kChromium, L"卖家戊");
 
     const auto listing = chat_list::ListChatWindows();
 
     EXPECT_EQ(listing.entries.size(), 4u);
-    EXPECT_EQ(fake::State().processListings, 1);
-    EXPECT_TRUE(fake::State().imageQueries.empty()) << "a process was asked its image";
-    EXPECT_EQ(fake::State().processQuestions, 53) << "only the newer client's class is asked";
+    const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}, {kGone, 1}};
+    EXPECT_EQ(fake::State().imageQueries, asked);
+    EXPECT_EQ(fake::State().processQuestions, 54);
+    EXPECT_EQ(fake::State().processListings, 0) << "the process list read for a small desktop";
 
     chat_list::ListChatWindows();
-    EXPECT_EQ(fake::State().processListings, 2);
+    EXPECT_EQ(fake::State().imageQueries[kQQProcess], 2);
 }
 
-// With no QQ.exe running a browser's windows cost no question at all, and a
-// desktop without a window of that class not even the list; once QQ.exe
-// runs, its windows are found.
-TEST(Processes, ABrowsersWindowsCostNoQuestionWhileNoQQRuns) {
+// Past the first windows of that class, the process list is read once, and
+// with no QQ.exe running a browser's further windows cost no question at all;
+// once QQ.exe runs, its windows are found, however far down.
+TEST(Processes, ABrowsersManyWindowsCostNoQuestionWhileNoQQRuns) {
     constexpr std::uint32_t kBrowser = 80, kQQProcess = 40;
     fake::Reset();
     fake::State().processImages = {{kBrowser, L"C:\\Chrome\\chrome.exe"}};
     fake::AddWindowOf(kBrowser, L"TXGuiFoundation", L"卖家甲");
-    EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
-    EXPECT_EQ(fake::State().processListings, 0) << "the list read without a window of that class";
-
     for (int i = 0; i < 1000; ++i) {
         fake::AddWindowOf(kBrowser, kChromium, L"卖家 " + std::to_wstring(i));
     }
     EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
     EXPECT_EQ(fake::State().processListings, 1);
-    EXPECT_EQ(fake::State().processQuestions, 0) << "a window was asked its process";
-    EXPECT_TRUE(fake::State().imageQueries.empty());
+    EXPECT_EQ(fake::State().processQuestions, chat_list::kWindowsAskedBeforeTheList)
+        << "windows asked past the list";
+    EXPECT_EQ(fake::State().imageQueries, (std::map<std::uint32_t, int>{{kBrowser, 1}}));
 
     fake::State().processImages[kQQProcess] = L"D:\\QQNT\\qq.EXE";
     const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家乙");
