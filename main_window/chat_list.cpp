@@ -90,10 +90,6 @@ bool Holds(const std::vector<std::uint32_t>& processes, std::uint32_t process) {
 // Whether the window's process runs that image file. A window that is gone
 // belongs to process 0, which is nobody's.
 bool OwnedBy(desktop::Window window, const wchar_t* image, ProcessAnswers& answers) {
-    if (answers.oneWindow) {
-        const std::uint32_t process = desktop::ProcessOf(window);
-        return process != 0 && ImageIs(desktop::ProcessImage(process), image);
-    }
     if (!answers.listed && answers.asked < kWindowsAskedBeforeTheList) {
         ++answers.asked;
         const std::uint32_t process = desktop::ProcessOf(window);
@@ -129,7 +125,6 @@ Judgement Judge(desktop::Window window, ProcessAnswers& processes) {
 
 Judgement Judge(desktop::Window window) {
     ProcessAnswers processes;
-    processes.oneWindow = true;
     return Judge(window, processes);
 }
 

@@ -42,12 +42,11 @@ struct Judgement {
 // What a walk learns of the processes: a browser may hold hundreds of windows
 // of the newer client's class. The first of them are each asked their process,
 // and each process its image once; past them the system's process list is read
-// once, and with no QQ.exe running no further window is asked at all. A single
-// check asks its window's process alone. Only the newer client asks.
+// once, and with no QQ.exe running no further window is asked at all. So a
+// single check asks its window's process alone. Only the newer client asks.
 struct ProcessAnswers {
-    bool oneWindow = false;  // a single check, not a walk
-    int asked = 0;           // windows asked their process before the list
-    bool listed = false;     // the process list was read
+    int asked = 0;                          // windows asked their process before the list
+    bool listed = false;                    // the process list was read
     std::vector<std::uint32_t> qq, others;  // as asked, then QQ.exe's as listed
 };
 // The process list costs as much as this many windows asked (under Wine,
