@@ -298,8 +298,9 @@ for n in 1000; do
     "$(spread "refresh.chromium.onecpu.list.$n" 2)" "$(spread "refresh.chromium.onecpu.messages.$n" 2)" \
     "${r}x" "<= 0.7x: $(verdict "$r <= 0.7")"
 done
-echo "  the process check alone (the process list read once, no QQ.exe running); floor: each window's"
-echo "  process and each process's image asked once, as the listing did before; each window asked"
+echo "  the process check alone (the first 256 windows asked, then the process list read once, no"
+echo "  QQ.exe running); floor: each window's process and each process's image asked once, as the"
+echo "  listing did before; each window asked"
 for n in 100 1000; do
   walked=$(calc %d "$(median "refresh.chromium.walked.$n")")
   once=$(calc %.2f "$(median "refresh.chromium.check.$n") * 1000 / $walked")

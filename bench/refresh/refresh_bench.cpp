@@ -194,35 +194,35 @@ Times TimeInTurn(int turn, size_t& entries, Walk& walk) {
     return times;
 }
 
-// The process check of these windows: as the listing makes it (the process
-// list read once, each window's process asked only while QQ.exe runs, which
-// here it does not); as it was made before (each window's process, each
-// process's image asked once); or each window's image asked.
+// The process check of these windows: as the listing makes it (the first
+// windows asked, each process's image once, then the process list read once,
+// each further window's process asked only while QQ.exe runs, which here it
+// does not); as it was made before (each window's process, each process's
+// image asked once); or each window's image asked.
 enum class Check { kListed, kOncePerProcess, kEveryWindow };
 
 double TimeProcessCheck(const std::vector<desktop::Window>& windows, Check check) {
     const double start = bench::Now();
     int qq = 0;
-    if (check == Check::kListed) {
-        std::vector<std::uint32_t> running;
-        for (const desktop::RunningProcess& p : desktop::RunningProcesses()) {
-            if (chat_list::IsQQImage(p.image)) running.push_back(p.id);
+    std::vector<std::uint32_t> asked;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (check == Check::kListed && i == size_t{chat_list::kWindowsAskedBeforeTheList}) {
+            std::vector<std::uint32_t> running;
+            for (const desktop::RunningProcess& p : desktop::RunningProcesses()) {
+                if (chat_list::IsQQImage(p.image)) running.push_back(p.id);
+            }
+            for (; i < windows.size() && !running.empty(); ++i) {
+                const std::uint32_t process = desktop::ProcessOf(windows[i]);
+                for (const std::uint32_t p : running) qq += p == process;
+            }
+            break;
         }
-        for (const desktop::Window window : windows) {
-            if (running.empty()) break;
-            const std::uint32_t process = desktop::ProcessOf(window);
-            for (const std::uint32_t p : running) qq += p == process;
-        }
-    } else {
-        std::vector<std::uint32_t> asked;
-        for (const desktop::Window window : windows) {
-            const std::uint32_t process = desktop::ProcessOf(window);
-            bool known = false;
-            for (const std::uint32_t p : asked) known = known || p == process;
-            if (known && check == Check::kOncePerProcess) continue;
-            asked.push_back(process);
-            qq += chat_list::IsQQImage(desktop::ProcessImage(process));
-        }
+        const std::uint32_t process = desktop::ProcessOf(windows[i]);
+        bool known = false;
+        for (const std::uint32_t p : asked) known = known || p == process;
+        if (known && check != Check::kEveryWindow) continue;
+        asked.push_back(process);
+        qq += chat_list::IsQQImage(desktop::ProcessImage(process));
     }
     const double elapsed = bench::Now() - start;
     if (qq != 0) bench::Fail("window_host counted as QQ");
