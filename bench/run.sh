@@ -332,7 +332,7 @@ line "chat window made to its entry, ms ($(count live.created_ms)x)" "$(spread l
   "<= 1000: $(verdict "$worst <= 1000"), median $(calc %.0f "$created")"
 worst=$(stats live.closed_ms | cut -d' ' -f3)
 line "chat window destroyed to no entry, ms" "$(spread live.closed_ms 1)" "" "" \
-  "<= 1000: $(verdict "$worst <= 1000")"
+  "<= 3000, the look's longest period: $(verdict "$worst <= 3000")"
 echo "    (made: the system tells, then one walk; destroyed: Wine does not tell, so the windows the"
 echo "    last walk judged are looked at, a classic one's caption, a newer one's style and caption,"
 echo "    0.75 s after an event or a change and then every 1.5 s, then 3 s while nothing changes; each"
