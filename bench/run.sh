@@ -14,6 +14,12 @@
 # QINGHE_BENCH_KEEP=1 keeps the scratch folder with the raw samples;
 # QINGHE_BENCH_SCREEN=WIDTHxHEIGHT asks the X server for another screen size
 # (the capture's cost grows with it); the table states the size it ran at.
+# QINGHE_BENCH_ONLY="GROUP ..." runs only those groups (startup, capture,
+# refresh, chromium, live); the rows of the others then read "no samples".
+# QINGHE_BENCH_LOAD=N keeps N other processes busy on the machine throughout,
+# as a busy machine is (each a shell loop at the lowest priority, so that it
+# takes only time nothing else wants, or at QINGHE_BENCH_LOAD_NICE; ended
+# with the run).
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -52,7 +58,9 @@ rm -f "$buildlog"
 # shellcheck source=../tools/wine_env.sh
 source "$root/tools/wine_env.sh"
 scratch=$(mktemp -d "$root/build/bench-run.XXXXXX") || exit 2
+load=()
 cleanup() {
+  ((${#load[@]})) && kill "${load[@]}" 2>/dev/null
   wine_env_teardown
   if [[ ${QINGHE_BENCH_KEEP:-} == 1 ]]; then
     echo "bench/run.sh: kept $scratch" >&2
@@ -75,7 +83,17 @@ if ! wine_env_make_prefix "$scratch" 2>>"$errors"; then
 fi
 failed=0
 # Wine's server and desktop inherit stdout: a file, never a pipe, for them.
+pinned=0
+# A Wine server left from a run on one CPU would keep the next run there.
+unpin() {
+  if ((pinned)); then
+    wineserver -k </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
+    pinned=0
+  fi
+}
 bench_run() {
+  unpin
   if ! wine_env_call timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
     echo "bench/run.sh: ${1##*/} $2 failed" >&2
     failed=1
@@ -86,6 +104,7 @@ bench_run() {
 bench_run_on_one_cpu() {
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
+  pinned=1
   if ! wine_env_call taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" \
     </dev/null >>"$samples" 2>>"$errors"; then
     echo "bench/run.sh: ${1##*/} $2 on one CPU failed" >&2
@@ -102,30 +121,50 @@ idlest_cpu() {
          END { print cpu + 0 }'
 }
 dos() { wine_env_dos_path "$1"; }
+wanted() { [[ -z ${QINGHE_BENCH_ONLY:-} || " $QINGHE_BENCH_ONLY " == *" $1 "* ]]; }
+for ((i = 0; i < ${QINGHE_BENCH_LOAD:-0}; ++i)); do
+  nice -n "${QINGHE_BENCH_LOAD_NICE:-19}" bash -c 'while :; do :; done' </dev/null >/dev/null 2>&1 &
+  load+=($!)
+done
 q=$(dos "$qinghe")
+host=$(dos "$tools/window_host.exe")
 for ((run = 1; run <= runs; ++run)); do
   echo "bench/run.sh: run $run of $runs" >&2
-  bench_run "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")"
-  bench_run "$tools/qinghe_bench.exe" capture "$q"
-  bench_run "$tools/qinghe_bench.exe" capture "$q" hide
-  # One capture per process, the two kinds taking turns.
-  for ((turn = 0; turn < 5; ++turn)); do
-    if ((turn % 2)); then
-      bench_run "$tools/capture_bench.exe" bare
-      bench_run "$tools/capture_bench.exe" qinghe
-    else
-      bench_run "$tools/capture_bench.exe" qinghe
-      bench_run "$tools/capture_bench.exe" bare
-    fi
-    bench_run "$tools/capture_bench.exe" handover
-  done
-  bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --qinghe "$q" 10 100 1000
-  bench_run "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --chromium 100 1000
-  bench_run_on_one_cpu "$tools/refresh_bench.exe" "$(dos "$tools/window_host.exe")" --busy-only onecpu 1000
-  bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")" onecpu
-  bench_run "$tools/live_bench.exe" "$(dos "$tools/window_host.exe")" "$q" 50 60
+  if wanted startup; then
+    bench_run "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")"
+    bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")" onecpu
+  fi
+  if wanted capture; then
+    bench_run "$tools/qinghe_bench.exe" capture "$q"
+    bench_run "$tools/qinghe_bench.exe" capture "$q" hide
+    # One capture per process, the two kinds taking turns.
+    for ((turn = 0; turn < 5; ++turn)); do
+      if ((turn % 2)); then
+        bench_run "$tools/capture_bench.exe" bare
+        bench_run "$tools/capture_bench.exe" qinghe
+      else
+        bench_run "$tools/capture_bench.exe" qinghe
+        bench_run "$tools/capture_bench.exe" bare
+      fi
+      bench_run "$tools/capture_bench.exe" handover
+    done
+  fi
+  if wanted refresh; then
+    bench_run "$tools/refresh_bench.exe" "$host" --qinghe "$q" 10 100 1000
+    bench_run_on_one_cpu "$tools/refresh_bench.exe" "$host" --busy-only onecpu 1000
+  fi
+  if wanted chromium; then
+    bench_run "$tools/refresh_bench.exe" "$host" --chromium 100 1000
+    bench_run_on_one_cpu "$tools/refresh_bench.exe" "$host" --chromium onecpu 1000
+  fi
+  if wanted live; then
+    # With the newer client's main window and two chat windows, with pages.
+    bench_run "$tools/live_bench.exe" "$host" "$q" 50 60 "$(dos "$tools/QQ.exe")"
+    bench_run_on_one_cpu "$tools/live_bench.exe" "$host" "$q" 50 60 "$(dos "$tools/QQ.exe")" onecpu
+  fi
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
+  pinned=0
 done
 if ((failed)) && [[ -s $errors ]]; then
   sed 's/^/  /' "$errors" >&2
@@ -252,12 +291,23 @@ for n in 100 1000; do
   line "$n chats + $n Chromium, ms ($(count "refresh.chromium.list.$n")x)" \
     "$(spread "refresh.chromium.list.$n" 2)" "$(spread "refresh.chromium.messages.$n" 2)" "${r}x" "$goal"
 done
+echo "  the same with the Wine server and every program it serves on one CPU"
+for n in 1000; do
+  r=$(calc %.3f "$(median "refresh.chromium.onecpu.list.$n") / $(median "refresh.chromium.onecpu.messages.$n")")
+  line "$n chats + $n Chromium, ms ($(count "refresh.chromium.onecpu.list.$n")x)" \
+    "$(spread "refresh.chromium.onecpu.list.$n" 2)" "$(spread "refresh.chromium.onecpu.messages.$n" 2)" \
+    "${r}x" "<= 0.7x: $(verdict "$r <= 0.7")"
+done
+echo "  the process check alone (the first 256 windows asked, then the process list read once, no"
+echo "  QQ.exe running); floor: each window's process and each process's image asked once, as the"
+echo "  listing did before; each window asked"
 for n in 100 1000; do
   walked=$(calc %d "$(median "refresh.chromium.walked.$n")")
   once=$(calc %.2f "$(median "refresh.chromium.check.$n") * 1000 / $walked")
+  per=$(calc %.2f "$(median "refresh.chromium.check_per_process.$n") * 1000 / $walked")
   every=$(calc %.2f "$(median "refresh.chromium.check_every.$n") * 1000 / $walked")
-  line "process check per window walked, us ($n)" "$once" "each window asked $every" \
-    "$(calc %.3f "$once / $every")x" "(of $walked windows, $n of that class)"
+  line "  per window walked, us ($n)" "$once" "$per; every window $every" \
+    "$(calc %.3f "$once / $per")x" "(of $walked windows, $n of that class)"
 done
 echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor: the message-based reads"
 for n in 10 100 1000; do
@@ -266,22 +316,26 @@ for n in 10 100 1000; do
     "$(spread "refresh.messages.$n" 2)" "${r}x" ""
 done
 echo "the selector following the desktop after the first 刷新, $(calc %d "$(median live.windows)") windows (half of them"
-echo "chats); floor: the same 青禾 idle as long before its first 刷新, when it follows nothing"
+echo "chats, 3 of them the newer client's with pages); floor: the same 青禾 idle as long before its"
+echo "first 刷新, when it follows nothing"
 share=$(median live.idle.after.cpu_share)
 line "idle 60 s, CPU share of a core" "$(spread live.idle.after.cpu_share 5)" \
   "$(spread live.idle.before.cpu_share 5)" "" "<= 0.001: $(verdict "$share <= 0.001")"
 line "  its threads switched to, per s" "$(spread live.idle.after.wakes_per_s 1)" \
   "$(spread live.idle.before.wakes_per_s 1)" "" ""
+share=$(median live.onecpu.idle.after.cpu_share)
+line "  the same, Wine on one CPU" "$(spread live.onecpu.idle.after.cpu_share 5)" \
+  "$(spread live.onecpu.idle.before.cpu_share 5)" "" "<= 0.001: $(verdict "$share <= 0.001")"
 created=$(median live.created_ms)
 worst=$(stats live.created_ms | cut -d' ' -f3)
 line "chat window made to its entry, ms ($(count live.created_ms)x)" "$(spread live.created_ms 1)" "" "" \
   "<= 1000: $(verdict "$worst <= 1000"), median $(calc %.0f "$created")"
 worst=$(stats live.closed_ms | cut -d' ' -f3)
 line "chat window destroyed to no entry, ms" "$(spread live.closed_ms 1)" "" "" \
-  "<= 1000: $(verdict "$worst <= 1000")"
+  "<= 3000, the look's longest period: $(verdict "$worst <= 3000")"
 echo "    (made: the system tells, then one walk; destroyed: Wine does not tell, so the windows the"
-echo "    last walk judged are looked at every 0.75 s, two reads each; each read of another program's"
-echo "    window is a call to the Wine server and a switch, so these are mostly reads, 1.3 a second wakes)"
+echo "    last walk judged are looked at, a classic one's caption, a newer one's style and caption,"
+echo "    0.75 s after an event or a change it found, then every 1.5 s, then 3 s while it finds nothing)"
 echo "截屏并发送 ($(count capture.show.last_key) each); floors: the idle program watched alike; 青禾's screen"
 echo "capture alone (desktop::CaptureScreenToClipboard, run by the driver, same screen); the fixed waits"
 for mode in show hide; do

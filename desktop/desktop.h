@@ -99,6 +99,13 @@ std::uint32_t ProcessOf(Window window);
 // The full path of the process's image file, asked without waiting on the
 // process; empty when it cannot be opened or the system cannot tell.
 std::wstring ProcessImage(std::uint32_t processId);
+// Every running process with its image file's name (no folder), in one look
+// at the system's process list: none of them is opened or asked.
+struct RunningProcess {
+    std::uint32_t id = 0;
+    std::wstring image;
+};
+std::vector<RunningProcess> RunningProcesses();
 
 // Message boxes: modal, OK only, no icon.
 void ShowMessage(Window owner, std::wstring_view text, std::wstring_view title);
@@ -112,8 +119,14 @@ void WaitForEvents(double maxSeconds);
 // Being told when other programs' top-level windows change, instead of
 // asking: the handler runs on the program's thread while it handles its
 // events, once for each window created, destroyed, shown, hidden or renamed.
-// Some systems (Wine) tell only of windows created; the rest must be looked at.
-enum class WindowChange { Created, Other };
+// Some systems (Wine) tell only of windows created; the rest must be looked
+// at. A destroyed window can no longer say whose it was: the thread that
+// destroyed it tells, where the system says whose that is (Vista and later).
+enum class ChangeKind : std::uint8_t { kCreated, kDestroyed, kShownOrHidden, kRenamed };
+struct WindowChange {
+    ChangeKind kind;
+    bool otherProgram;  // the window is known to be another program's
+};
 using WindowChangeHandler = void (*)(WindowChange change);
 void WatchWindows(WindowChangeHandler handler);
 void StopWatchingWindows();

@@ -2,6 +2,8 @@
 // file, read without sending anything to the process or waiting on it.
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include "desktop/desktop.h"
 
 namespace desktop {
@@ -34,6 +36,22 @@ std::wstring ProcessImage(std::uint32_t processId) {
     const BOOL read = queryImage(process, 0, path, &length);
     CloseHandle(process);
     return read ? std::wstring(path, length) : std::wstring();
+}
+
+std::vector<RunningProcess> RunningProcesses() {
+    // One copy of the list, read from it in this process: under Wine one
+    // call to its server, however many processes run.
+    std::vector<RunningProcess> processes;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return processes;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        processes.push_back({entry.th32ProcessID, entry.szExeFile});
+    }
+    CloseHandle(snapshot);
+    return processes;
 }
 
 }  // namespace desktop

@@ -11,20 +11,43 @@ WindowChangeHandler g_handler = nullptr;
 HWINEVENTHOOK g_shownOrGone = nullptr;  // create, destroy, show, hide
 HWINEVENTHOOK g_renamed = nullptr;
 
-void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
-                            DWORD) {
+// Whether the thread belongs to another process. Windows XP cannot tell
+// (no GetProcessIdOfThread), nor can anyone for a thread already gone: then no.
+bool OfAnotherProcess(DWORD threadId) {
+    using ProcessOfThreadFn = DWORD(WINAPI*)(HANDLE);
+    static const auto processOfThread = reinterpret_cast<ProcessOfThreadFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetProcessIdOfThread")));
+    if (!processOfThread || threadId == 0 || threadId == GetCurrentThreadId()) return false;
+    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId);
+    if (!thread) return false;
+    const DWORD process = processOfThread(thread);
+    CloseHandle(thread);
+    return process != 0 && process != GetCurrentProcessId();
+}
+
+ChangeKind KindOf(DWORD event) {
+    if (event == EVENT_OBJECT_CREATE) return ChangeKind::kCreated;
+    if (event == EVENT_OBJECT_NAMECHANGE) return ChangeKind::kRenamed;
+    return ChangeKind::kShownOrHidden;
+}
+
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child,
+                            DWORD eventThread, DWORD) {
     if (!g_handler || !hwnd || object != OBJID_WINDOW || child != CHILDID_SELF) return;
-    // Only other programs' top-level windows are listed; a destroyed one can
-    // no longer say whose it was. Wine tells of the program's own windows (its
-    // message boxes) even when asked not to.
-    if (event != EVENT_OBJECT_DESTROY) {
-        DWORD process = 0;
-        if (GetAncestor(hwnd, GA_ROOT) != hwnd || !GetWindowThreadProcessId(hwnd, &process) ||
-            process == GetCurrentProcessId()) {
-            return;
-        }
+    // A destroyed window can no longer say whose it was, or whether it was
+    // top-level; the thread that destroyed it, its own, can say whose.
+    if (event == EVENT_OBJECT_DESTROY) {
+        g_handler({ChangeKind::kDestroyed, OfAnotherProcess(eventThread)});
+        return;
     }
-    g_handler(event == EVENT_OBJECT_CREATE ? WindowChange::Created : WindowChange::Other);
+    // Only other programs' top-level windows are listed. Wine tells of the
+    // program's own windows (its message boxes) even when asked not to.
+    DWORD process = 0;
+    if (GetAncestor(hwnd, GA_ROOT) != hwnd || !GetWindowThreadProcessId(hwnd, &process) ||
+        process == GetCurrentProcessId()) {
+        return;
+    }
+    g_handler({KindOf(event), true});
 }
 
 HWINEVENTHOOK Hook(DWORD first, DWORD last) {

@@ -87,16 +87,33 @@ bool Holds(const std::vector<std::uint32_t>& processes, std::uint32_t process) {
     return false;
 }
 
-// Whether the window's process runs that image file, each process asked once
-// in a walk. A window that is gone belongs to process 0, which is nobody's.
+// Whether the window's process runs that image file. A window that is gone
+// belongs to process 0, which is nobody's.
 bool OwnedBy(desktop::Window window, const wchar_t* image, ProcessAnswers& answers) {
+    if (!answers.listed && answers.asked < kWindowsAskedBeforeTheList) {
+        ++answers.asked;
+        const std::uint32_t process = desktop::ProcessOf(window);
+        if (process == 0 || Holds(answers.others, process)) return false;
+        if (Holds(answers.qq, process)) return true;
+        const bool owned = ImageIs(desktop::ProcessImage(process), image);
+        (owned ? answers.qq : answers.others).push_back(std::uint32_t{process});
+        return owned;
+    }
+    if (!answers.listed) {
+        answers.qq.clear();
+        answers.listed = true;
+        for (const desktop::RunningProcess& running : desktop::RunningProcesses()) {
+            if (ImageIs(running.image, image)) answers.qq.push_back(running.id);
+        }
+    }
+    if (answers.qq.empty()) return false;
     const std::uint32_t process = desktop::ProcessOf(window);
-    if (process == 0 || Holds(answers.others, process)) return false;
-    if (Holds(answers.qq, process)) return true;
-    const bool owned = ImageIs(desktop::ProcessImage(process), image);
-    (owned ? answers.qq : answers.others).push_back(std::uint32_t{process});
-    return owned;
+    return process != 0 && Holds(answers.qq, process);
 }
+
+// The classic client's chat rule has no visibility test: a look at its
+// windows needs no visibility read.
+bool VisibilityCounts(Client client) { return client != Client::kClassic; }
 
 }  // namespace
 
@@ -137,7 +154,8 @@ Listing ListChatWindows() {
         if (judged.client == Client::kNone) continue;
         if (judged.chat) found.push_back({judged.name, window});
         // Named by its title, so the name is the title the look compares.
-        candidates.push_back({window, std::move(judged.name), judged.visible});
+        candidates.push_back(
+            {window, std::move(judged.name), judged.visible, VisibilityCounts(judged.client)});
     }
 
     Listing listing;

@@ -39,12 +39,19 @@ struct Judgement {
     bool operator==(const Judgement&) const = default;
 };
 
-// What the walk learns of each process, so that it asks each one once
-// however many windows it has: a browser may hold hundreds of windows of the
-// newer client's class. Only the newer client asks, for QQ.exe.
+// What a walk learns of the processes: a browser may hold hundreds of windows
+// of the newer client's class. The first of them are each asked their process,
+// and each process its image once; past them the system's process list is read
+// once, and with no QQ.exe running no further window is asked at all. So a
+// single check asks its window's process alone. Only the newer client asks.
 struct ProcessAnswers {
-    std::vector<std::uint32_t> qq, others;
+    int asked = 0;                          // windows asked their process before the list
+    bool listed = false;                    // the process list was read
+    std::vector<std::uint32_t> qq, others;  // as asked, then QQ.exe's as listed
 };
+// The process list costs as much as this many windows asked (under Wine,
+// about 3 ms either way), so smaller desktops never read it.
+inline constexpr int kWindowsAskedBeforeTheList = 256;
 
 // The window as it is now. A walk shares one ProcessAnswers over its windows;
 // a single check asks afresh.
@@ -67,6 +74,7 @@ struct Candidate {
     desktop::Window window;
     std::wstring title;
     bool visible;
+    bool visibilityCounts;  // showing or hiding it can change how it is judged
     bool operator==(const Candidate&) const = default;
 };
 

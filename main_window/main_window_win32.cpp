@@ -197,7 +197,7 @@ void Render(const selector::Answer& answer) {
     if (answer.fill) FillSelector();
     if (answer.watchWindows) desktop::WatchWindows(OnWindowChange);
     SetOrKill(kSettleTimer, selector::kSettleMs, answer.settle);
-    SetOrKill(kLookTimer, selector::kLookMs, answer.look);
+    SetOrKill(kLookTimer, answer.lookMs, answer.look);
     // Not while the run holds the button: it has the focus once it is over.
     if (answer.focusCapture) {
         if (g_form.run == run_display::Look::kSending) {

@@ -1,5 +1,7 @@
 #include "main_window/selector.h"
 
+#include <algorithm>
+
 #include "program/capture_running.h"
 
 namespace selector {
@@ -39,12 +41,17 @@ void ShowNext(Selector& selector, std::vector<chat_list::Entry> fresh) {
     selector.selected = next;
 }
 
-// The look runs only while there is something to look at.
+bool Any(Kinds kinds) { return kinds.gone || kinds.shownOrHidden || kinds.renamed; }
+
+// The look runs only while there is something to look at and a kind of
+// change the system may not tell of; at the period wanted now.
 void KeepLooking(Selector& selector, Answer& answer) {
-    const bool wanted = selector.following && !selector.candidates.empty();
-    if (wanted == selector.looking) return;
-    selector.looking = wanted;
+    const bool wanted = selector.following && !selector.candidates.empty() && Any(selector.untold);
+    const unsigned period = wanted ? selector.lookPeriodMs : 0;
+    if (period == selector.lookMs) return;
+    selector.lookMs = period;
     answer.look = wanted ? TimerOrder::kSet : TimerOrder::kKill;
+    answer.lookMs = period;
 }
 
 void FollowSoon(Selector& selector, Answer& answer) {
@@ -53,13 +60,14 @@ void FollowSoon(Selector& selector, Answer& answer) {
     answer.settle = TimerOrder::kSet;
 }
 
-// One update, when a window was created or it is time to look. While the
-// list may not change, the change is only noted, for the next update that may.
-Answer Follow(Selector& selector, bool windowCreated) {
-    Answer answer;
+// One update, when the system told of a change or it is time to look at
+// those kinds. While the list may not change, the change is only noted, for
+// the next update that may. True when the desktop was found changed.
+bool Follow(Selector& selector, bool windowCreated, Kinds check, Answer& answer) {
+    bool changed = false;
     if (selector.following) {
-        if (windowCreated || (!selector.walkDue && CandidatesChanged(selector.candidates))) {
-            selector.walkDue = true;
+        if (windowCreated || (!selector.walkDue && CandidatesChanged(selector.candidates, check))) {
+            selector.walkDue = changed = true;
         }
         const bool mayChange = !selector.droppedDown && !capture_running::Now();
         if (selector.walkDue && mayChange) {
@@ -73,8 +81,7 @@ Answer Follow(Selector& selector, bool windowCreated) {
             }
         }
     }
-    KeepLooking(selector, answer);
-    return answer;
+    return changed;
 }
 
 }  // namespace
@@ -91,6 +98,7 @@ Answer Refresh(Selector& selector) {
     selector.choiceDropped = false;
     selector.walkDue = false;
     selector.candidates = std::move(listing.candidates);
+    selector.lookPeriodMs = kLookMs;
     KeepLooking(selector, answer);
     // The one chat window chosen for the user is as good as their own pick:
     // "截屏并发送" is the next thing to press.
@@ -130,19 +138,36 @@ Answer CaptureEnded(Selector& selector) {
 }
 
 Answer WindowChanged(Selector& selector, desktop::WindowChange change) {
-    if (change == desktop::WindowChange::Created) selector.windowCreated = true;
+    // Told once of another program's window, the system tells of that kind.
+    if (change.otherProgram) {
+        if (change.kind == desktop::ChangeKind::kDestroyed) selector.untold.gone = false;
+        if (change.kind == desktop::ChangeKind::kShownOrHidden) {
+            selector.untold.shownOrHidden = false;
+        }
+        if (change.kind == desktop::ChangeKind::kRenamed) selector.untold.renamed = false;
+    }
+    if (change.kind == desktop::ChangeKind::kCreated) selector.windowCreated = true;
+    selector.lookPeriodMs = kLookMs;
     Answer answer;
     FollowSoon(selector, answer);
     return answer;
 }
 
 Answer TimerFired(Selector& selector, Timer timer) {
-    if (timer == Timer::kLook) return Follow(selector, false);
-    selector.settling = false;
-    const bool created = selector.windowCreated;
-    selector.windowCreated = false;
-    Answer answer = Follow(selector, created);
-    answer.settle = TimerOrder::kKill;
+    Answer answer;
+    if (timer == Timer::kLook) {
+        // Looked at and found as it was: the next look comes later.
+        const bool changed = Follow(selector, false, selector.untold, answer);
+        selector.lookPeriodMs = changed ? kLookMs : std::min(2 * selector.lookPeriodMs, kLookMaxMs);
+    } else {
+        // Told of a change: every kind is looked at, the change told included.
+        selector.settling = false;
+        const bool created = selector.windowCreated;
+        selector.windowCreated = false;
+        if (Follow(selector, created, Kinds{}, answer)) selector.lookPeriodMs = kLookMs;
+        answer.settle = TimerOrder::kKill;
+    }
+    KeepLooking(selector, answer);
     return answer;
 }
 
@@ -158,16 +183,22 @@ std::uint32_t Colour(const Selector& selector) {
     return chat_list::SelectorColour(selected ? std::wstring_view(selected->text) : L"");
 }
 
-bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates) {
-    // Two reads a window: this runs often, and each read of another
-    // program's window is a round trip to the window server.
+bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates, Kinds kinds) {
+    // At most two reads a window, often fewer: this runs often, and each read
+    // of another program's window is a round trip to the window server. A
+    // title read tells a window gone too, unless it had no title.
     for (const chat_list::Candidate& c : candidates) {
-        const desktop::Presence presence = desktop::WindowPresence(c.window);
-        if (presence == desktop::Presence::Gone ||
-            (presence == desktop::Presence::Shown) != c.visible ||
-            desktop::WindowTitle(c.window) != c.title) {
-            return true;
+        const bool readTitle = kinds.renamed;
+        const bool readShown = kinds.shownOrHidden && c.visibilityCounts;
+        const bool readPresence = readShown || (kinds.gone && !(readTitle && !c.title.empty()));
+        if (readPresence) {
+            const desktop::Presence presence = desktop::WindowPresence(c.window);
+            if (presence == desktop::Presence::Gone ||
+                (readShown && (presence == desktop::Presence::Shown) != c.visible)) {
+                return true;
+            }
         }
+        if (readTitle && desktop::WindowTitle(c.window) != c.title) return true;
     }
     return false;
 }

@@ -17,13 +17,24 @@
 namespace selector {
 
 // The timers the window runs for the selector. Window events come in bursts:
-// one update a little after the first of them. Where the system tells only of
-// windows created (Wine), the windows the last walk judged are looked at often
-// enough that any other change shows within a second, and no more often: each
-// look costs two reads of each of those windows.
+// one update a little after the first of them. Where the system does not tell
+// of every kind of change (Wine tells only of windows created), the windows
+// the last walk judged are looked at for the kinds it has not been seen to
+// tell: often at first, so that a change shows within a second, less often
+// while nothing changes, as each read of another program's window costs.
+// The look reads no page (a page read is a round trip to the client that
+// takes far longer): a conversation switched in a window shows at "刷新", and
+// the check before each key reads the page afresh.
 enum class Timer : std::uint8_t { kSettle, kLook };
 inline constexpr unsigned kSettleMs = 50;
-inline constexpr unsigned kLookMs = 750;
+inline constexpr unsigned kLookMs = 750;      // after "刷新", an event or a change
+inline constexpr unsigned kLookMaxMs = 3000;  // backed off to, doubling, while nothing changes
+
+// The kinds of change a look at the judged windows checks.
+struct Kinds {
+    bool gone = true, shownOrHidden = true, renamed = true;
+    bool operator==(const Kinds&) const = default;
+};
 
 struct Selector {
     std::vector<chat_list::Entry> entries;  // as shown, the prompt entry last
@@ -35,7 +46,11 @@ struct Selector {
     bool droppedDown = false;                      // the drop-down is open
     bool windowCreated = false;                    // the system told of one since the last update
     bool settling = false;                         // the settle timer runs
-    bool looking = false;                          // the look timer runs
+    // The kinds the system has not yet told of for another program's window:
+    // until it has, only a look finds them.
+    Kinds untold;
+    unsigned lookPeriodMs = kLookMs;  // how often the look runs now
+    unsigned lookMs = 0;              // the period the look timer was set to; 0: it does not run
 };
 
 enum class TimerOrder : std::uint8_t { kLeave, kSet, kKill };
@@ -46,6 +61,7 @@ struct Answer {
     bool watchWindows = false;  // from now on, pass other programs' window changes in
     TimerOrder settle = TimerOrder::kLeave;
     TimerOrder look = TimerOrder::kLeave;
+    unsigned lookMs = 0;               // with look kSet: its period
     bool focusCapture = false;         // the focus goes to "截屏并发送"
     const wchar_t* message = nullptr;  // a message box, or none
     bool recolour = false;             // the background becomes Colour(), read then
@@ -69,8 +85,9 @@ const chat_list::Entry* Selected(const Selector& selector);
 // The background that tells whether a chat is chosen.
 std::uint32_t Colour(const Selector& selector);
 
-// Whether a window the last walk judged is gone or has another title or
-// visibility: stored captions and window states only, nothing sent.
-bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates);
+// Whether a window the last walk judged has changed in one of those kinds:
+// gone, shown or hidden where that counts, or retitled. Stored captions and
+// window states only, nothing sent; no more reads than the kinds need.
+bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates, Kinds kinds);
 
 }  // namespace selector

@@ -1,12 +1,16 @@
 // live_bench.exe: how 青禾's selector follows the desktop once "刷新" was
 // clicked, and what that costs while nothing happens.
 //
-//   live_bench.exe WINDOW_HOST QINGHE_EXE COUNT IDLE_SECONDS
+//   live_bench.exe WINDOW_HOST QINGHE_EXE COUNT IDLE_SECONDS [QQ_EXE [TAG]]
 //
 // window_host.exe (another process, as QQ is) makes COUNT chat windows among
-// COUNT others. 青禾 idles IDLE_SECONDS before its first "刷新" (the floor: it
-// follows nothing yet) and as long after it; both times its CPU and its
-// threads' wakes are counted. Then chat windows are made and destroyed one at
+// COUNT others. With QQ_EXE (the tests' stand-in for QQ, named QQ.exe), the
+// newer client's main window and two chat windows of its own join them, each
+// with a page whose header names a conversation. With TAG, the figures are
+// named live.TAG.* (bench/run.sh runs it so with Wine on one CPU).
+// 青禾 idles IDLE_SECONDS before its first "刷新" (the floor: it follows
+// nothing yet) and as long after it; both times its CPU and its threads'
+// wakes are counted. Then chat windows are made and destroyed one at
 // a time: the time from a window's creation to its entry in the selector, and
 // from its destruction to the entry's leaving.
 #include <windows.h>
@@ -44,22 +48,68 @@ double UntilCount(HWND combo, LRESULT count) {
     return bench::Now() - start;
 }
 
+// Where the stand-in's files go: the temporary folder, named for this run.
+std::wstring TempFile(const wchar_t* what) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + L"qinghe-live-" + std::to_wstring(GetCurrentProcessId()) + what;
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) bench::Fail("cannot write the scenario");
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The newer client's windows as a user of it has them: its main window with
+// a conversation open, and two conversations in windows of their own. Returns
+// once the stand-in has them all in place.
+void StartNewerClient(bench::Child& qq, const std::wstring& exe) {
+    const std::wstring scenario = TempFile(L".scenario"), handles = TempFile(L".handles");
+    WriteText(scenario,
+              "window\tmain\tChrome_WidgetWin_1\tvisible\tQQ\n"
+              "page\tmain\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe7\x94\xb2\n"  // 卖家甲
+              "window\tone\tChrome_WidgetWin_1\tvisible\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb9\x99\n"
+              "page\tone\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb9\x99\n"  // 卖家乙
+              "window\ttwo\tChrome_WidgetWin_1\tvisible\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x99\n"
+              "page\ttwo\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x99\n");  // 卖家丙
+    DeleteFileW(handles.c_str());
+    qq.Start(exe, bench::Quoted(scenario) + L" " + bench::Quoted(handles) + L" " +
+                      bench::Quoted(TempFile(L".log")));
+    for (const double due = bench::Now() + 30;
+         bench::ReadSmallFile(handles).find("ready\n") == std::string::npos; Sleep(10)) {
+        if (bench::Now() > due || !qq.Running()) {
+            bench::Fail("QQ.exe did not get its windows ready");
+        }
+    }
+}
+
+std::string g_prefix = "live";
+
+void Report(const char* figure, double value) {
+    bench::Report((g_prefix + "." + figure).c_str(), value);
+}
+
 void MeasureIdle(const bench::CpuClock& clock, double seconds, const char* label) {
     const double start = bench::Now(), cpu = clock.Seconds(), wakes = clock.Switches();
     Sleep(static_cast<DWORD>(seconds * 1000));
     const double wall = bench::Now() - start;
     char name[64];
-    std::snprintf(name, sizeof name, "live.idle.%s.cpu_share", label);
-    bench::Report(name, (clock.Seconds() - cpu) / wall);
-    std::snprintf(name, sizeof name, "live.idle.%s.wakes_per_s", label);
-    bench::Report(name, (clock.Switches() - wakes) / wall);
+    std::snprintf(name, sizeof name, "idle.%s.cpu_share", label);
+    Report(name, (clock.Seconds() - cpu) / wall);
+    std::snprintf(name, sizeof name, "idle.%s.wakes_per_s", label);
+    Report(name, (clock.Switches() - wakes) / wall);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: live_bench.exe WINDOW_HOST QINGHE_EXE COUNT IDLE_SECONDS\n");
+    if (argc < 5 || argc > 7) {
+        std::fprintf(stderr,
+                     "usage: live_bench.exe WINDOW_HOST QINGHE_EXE COUNT IDLE_SECONDS "
+                     "[QQ_EXE [TAG]]\n");
         return 2;
     }
     const std::wstring qinghe = argv[2];
@@ -76,6 +126,9 @@ int wmain(int argc, wchar_t** argv) {
         bench::Fail("window_host.exe did not get its windows ready");
     }
     const HWND host = FindWindowW(L"TXGuiFoundation", nullptr);
+    bench::Child qq;
+    if (argc >= 6) StartNewerClient(qq, argv[5]);
+    if (argc == 7) g_prefix += "." + bench::Utf8(argv[6]);
 
     bench::Child app;
     app.Start(qinghe);
@@ -85,8 +138,8 @@ int wmain(int argc, wchar_t** argv) {
     const size_t slash = qinghe.find_last_of(L"\\/");
     const bench::CpuClock clock(app.Id(),
                                 qinghe.substr(slash == std::wstring::npos ? 0 : slash + 1));
-    bench::Report("live.windows", 2.0 * count);
-    bench::Report("live.fine_cpu_clock", clock.Fine() ? 1 : 0);
+    Report("windows", 2.0 * count + (argc >= 6 ? 3 : 0));
+    Report("fine_cpu_clock", clock.Fine() ? 1 : 0);
     Sleep(1000);
     MeasureIdle(clock, idleSeconds, "before");
 
@@ -95,20 +148,21 @@ int wmain(int argc, wchar_t** argv) {
     const HWND box = bench::WaitForVisibleWindow(app.Id(), L"#32770");
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-    const LRESULT listed = count + 1;
-    UntilCount(combo, listed);
+    // The message comes once the list is filled: whatever it holds then.
     while (IsWindow(box)) Sleep(1);
+    const LRESULT listed = Send(combo, CB_GETCOUNT);
+    if (listed < count + 1) bench::Fail("青禾 listed too few chat windows");
     Sleep(1000);
     MeasureIdle(clock, idleSeconds, "after");
 
     for (int turn = 0; turn < kTurns; ++turn) {
         const HWND chat = reinterpret_cast<HWND>(Send(host, kCreateMessage, turn));
         if (!chat) bench::Fail("window_host made no window");
-        bench::Report("live.created_ms", UntilCount(combo, listed + 1) * 1e3);
+        Report("created_ms", UntilCount(combo, listed + 1) * 1e3);
         // Spread over the look's period, as the user's actions are.
         Sleep(static_cast<DWORD>(100 + turn * 43 % 400));
         Send(host, kDestroyMessage, reinterpret_cast<WPARAM>(chat));
-        bench::Report("live.closed_ms", UntilCount(combo, listed) * 1e3);
+        Report("closed_ms", UntilCount(combo, listed) * 1e3);
         Sleep(static_cast<DWORD>(100 + turn * 71 % 400));
     }
     return 0;

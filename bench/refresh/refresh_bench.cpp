@@ -1,6 +1,7 @@
 // refresh_bench.exe: what "刷新" costs against the reads it cannot do without.
 //
-//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium | --busy-only TAG] COUNT...
+//   refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium [TAG] |
+//                     --busy-only TAG] COUNT...
 //
 // For each COUNT, window_host.exe (another process, as QQ is) makes COUNT
 // chat windows among COUNT others; then this times chat_list::ListChatWindows
@@ -15,7 +16,10 @@
 // With --chromium, the others are Chrome_WidgetWin_1 windows, the newer QQ
 // client's class, of window_host (a process that is not QQ.exe): the listing
 // against the same reads, and the process check alone, as the listing makes
-// it (each process's image asked once) and asked of every such window.
+// it (the process list read once), as it was made before (each process's
+// image asked once) and asked of every such window; with
+// TAG, its figures are named refresh.chromium.TAG.* (bench/run.sh runs it so
+// with Wine on one CPU).
 // With --busy-only, only the busy case, its figures named refresh.TAG.busy.N
 // and refresh.TAG.free.N (bench/run.sh runs it so with Wine on one CPU).
 #include <windows.h>
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -189,17 +194,33 @@ Times TimeInTurn(int turn, size_t& entries, Walk& walk) {
     return times;
 }
 
-// The process check as the listing makes it for these windows: each one's
-// process, and each process's image asked once; or asked for every window.
-double TimeProcessCheck(const std::vector<desktop::Window>& windows, bool oncePerProcess) {
+// The process check of these windows: as the listing makes it (the first
+// windows asked, each process's image once, then the process list read once,
+// each further window's process asked only while QQ.exe runs, which here it
+// does not); as it was made before (each window's process, each process's
+// image asked once); or each window's image asked.
+enum class Check { kListed, kOncePerProcess, kEveryWindow };
+
+double TimeProcessCheck(const std::vector<desktop::Window>& windows, Check check) {
     const double start = bench::Now();
-    std::vector<std::uint32_t> asked;
     int qq = 0;
-    for (const desktop::Window window : windows) {
-        const std::uint32_t process = desktop::ProcessOf(window);
+    std::vector<std::uint32_t> asked;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (check == Check::kListed && i == size_t{chat_list::kWindowsAskedBeforeTheList}) {
+            std::vector<std::uint32_t> running;
+            for (const desktop::RunningProcess& p : desktop::RunningProcesses()) {
+                if (chat_list::IsQQImage(p.image)) running.push_back(p.id);
+            }
+            for (; i < windows.size() && !running.empty(); ++i) {
+                const std::uint32_t process = desktop::ProcessOf(windows[i]);
+                for (const std::uint32_t p : running) qq += p == process;
+            }
+            break;
+        }
+        const std::uint32_t process = desktop::ProcessOf(windows[i]);
         bool known = false;
         for (const std::uint32_t p : asked) known = known || p == process;
-        if (known && oncePerProcess) continue;
+        if (known && check != Check::kEveryWindow) continue;
         asked.push_back(process);
         qq += chat_list::IsQQImage(desktop::ProcessImage(process));
     }
@@ -207,6 +228,8 @@ double TimeProcessCheck(const std::vector<desktop::Window>& windows, bool oncePe
     if (qq != 0) bench::Fail("window_host counted as QQ");
     return elapsed;
 }
+
+std::string g_chromiumTag;
 
 void MeasureChromium(int count) {
     std::vector<desktop::Window> chromium;
@@ -218,11 +241,17 @@ void MeasureChromium(int count) {
     if (chromium.size() != static_cast<size_t>(count)) bench::Fail("window_host made too few windows");
     size_t entries = 0;
     Walk walk;
-    char listName[64], messagesName[64], onceName[64], everyName[64], name[64];
-    std::snprintf(listName, sizeof listName, "refresh.chromium.list.%d", count);
-    std::snprintf(messagesName, sizeof messagesName, "refresh.chromium.messages.%d", count);
-    std::snprintf(onceName, sizeof onceName, "refresh.chromium.check.%d", count);
-    std::snprintf(everyName, sizeof everyName, "refresh.chromium.check_every.%d", count);
+    char listName[64], messagesName[64], onceName[64], perProcessName[64], everyName[64], name[64];
+    std::snprintf(listName, sizeof listName, "refresh.chromium%s.list.%d",
+                  g_chromiumTag.c_str(), count);
+    std::snprintf(messagesName, sizeof messagesName, "refresh.chromium%s.messages.%d",
+                  g_chromiumTag.c_str(), count);
+    std::snprintf(onceName, sizeof onceName, "refresh.chromium%s.check.%d",
+                  g_chromiumTag.c_str(), count);
+    std::snprintf(perProcessName, sizeof perProcessName, "refresh.chromium%s.check_per_process.%d",
+                  g_chromiumTag.c_str(), count);
+    std::snprintf(everyName, sizeof everyName, "refresh.chromium%s.check_every.%d",
+                  g_chromiumTag.c_str(), count);
     TimeListing(entries);
     TimeMessageReads(walk);
     for (int turn = 0; turn < TurnsFor(count); ++turn) {
@@ -231,10 +260,12 @@ void MeasureChromium(int count) {
             bench::Fail("the listing counted window_host's other windows as chats");
         bench::Report(listName, list * 1e3);
         bench::Report(messagesName, messages * 1e3);
-        bench::Report(onceName, TimeProcessCheck(chromium, true) * 1e3);
-        bench::Report(everyName, TimeProcessCheck(chromium, false) * 1e3);
+        bench::Report(onceName, TimeProcessCheck(chromium, Check::kListed) * 1e3);
+        bench::Report(perProcessName, TimeProcessCheck(chromium, Check::kOncePerProcess) * 1e3);
+        bench::Report(everyName, TimeProcessCheck(chromium, Check::kEveryWindow) * 1e3);
     }
-    std::snprintf(name, sizeof name, "refresh.chromium.walked.%d", count);
+    std::snprintf(name, sizeof name, "refresh.chromium%s.walked.%d",
+                  g_chromiumTag.c_str(), count);
     bench::Report(name, visited);
 }
 
@@ -295,12 +326,16 @@ int wmain(int argc, wchar_t** argv) {
     } else if (argc > 2 && std::wstring(argv[2]) == L"--chromium") {
         chromium = true;
         first = 3;
+        if (argc > 3 && !std::iswdigit(argv[3][0])) {
+            g_chromiumTag = "." + bench::Utf8(argv[3]);
+            first = 4;
+        }
     } else if (argc > 3 && std::wstring(argv[2]) == L"--busy-only") {
         busyOnly = bench::Utf8(argv[3]);
         first = 4;
     }
     if (argc <= first) {
-        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium | "
+        std::fprintf(stderr, "usage: refresh_bench.exe WINDOW_HOST [--qinghe QINGHE_EXE | --chromium [TAG] | "
                              "--busy-only TAG] COUNT...\n");
         return 2;
     }

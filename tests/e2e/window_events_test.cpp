@@ -20,7 +20,7 @@ std::atomic<int> g_told{0}, g_created{0};
 
 void Count(desktop::WindowChange change) {
     ++g_told;
-    if (change == desktop::WindowChange::Created) ++g_created;
+    if (change.kind == desktop::ChangeKind::kCreated) ++g_created;
 }
 
 // The events that have come in so far are handed to the service.

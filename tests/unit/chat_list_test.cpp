@@ -233,17 +233,23 @@ TEST_F(BothClients, OneWalkListsBothInReverseZOrder) {
     EXPECT_EQ(listing.message, texts::kSeveralChatWindowsMessage);
 
     // What a later look needs: every window judged by its title, hidden ones
-    // included, topmost first; never the browser's.
+    // included, topmost first; never the browser's. Only the newer client's
+    // chat rule asks whether a window is shown.
     const std::vector<chat_list::Candidate> candidates = {
-        {newerA, L"卖家甲", true},          {classicB, L"卖家乙", true},
-        {newerMain, L"QQ", true},           {pool, L"卖家丙", false},
-        {newerGroup, L"某某群 (50)", true}, {classicHidden, L"卖家丁", false}};
+        {newerA, L"卖家甲", true, true},          {classicB, L"卖家乙", true, false},
+        {newerMain, L"QQ", true, true},           {pool, L"卖家丙", false, true},
+        {newerGroup, L"某某群 (50)", true, true}, {classicHidden, L"卖家丁", false, false}};
     EXPECT_EQ(listing.candidates, candidates);
     (void)browserTab;
 }
 
+// A walk asks each window of the newer client's class its process and each
+// process its image once, and no window of another class. The next walk asks
+// again: a process id may name another program by then.
 TEST_F(BothClients, EachProcessIsAskedOncePerWalkAndOnlyForTheNewerClientsClass) {
-    for (int i = 0; i < 50; ++i) fake::AddWindowOf(kBrowser, kChromium, L"标签页 " + std::to_wstring(i));
+    for (int i = 0; i < 50; ++i) {
+        fake::AddWindowOf(kBrowser, kChromium, L"标签页 " + std::to_wstring(i));
+    }
     fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
     fake::AddWindowOf(kQQProcess, kChromium, L"卖家乙");
     fake::AddWindowOf(kClassicProcess, kQQ, L"卖家丙");
@@ -256,10 +262,47 @@ TEST_F(BothClients, EachProcessIsAskedOncePerWalkAndOnlyForTheNewerClientsClass)
     EXPECT_EQ(listing.entries.size(), 4u);
     const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}, {kGone, 1}};
     EXPECT_EQ(fake::State().imageQueries, asked);
+    EXPECT_EQ(fake::State().processQuestions, 54);
+    EXPECT_EQ(fake::State().processListings, 0) << "the process list read for a small desktop";
 
-    // and the next walk asks again: a process id may name another program by then
     chat_list::ListChatWindows();
     EXPECT_EQ(fake::State().imageQueries[kQQProcess], 2);
+}
+
+// Past the first windows of that class, the process list is read once, and
+// with no QQ.exe running a browser's further windows cost no question at all;
+// once QQ.exe runs, its windows are found, however far down.
+TEST(Processes, ABrowsersManyWindowsCostNoQuestionWhileNoQQRuns) {
+    constexpr std::uint32_t kBrowser = 80, kQQProcess = 40;
+    fake::Reset();
+    fake::State().processImages = {{kBrowser, L"C:\\Chrome\\chrome.exe"}};
+    fake::AddWindowOf(kBrowser, L"TXGuiFoundation", L"卖家甲");
+    for (int i = 0; i < 1000; ++i) {
+        fake::AddWindowOf(kBrowser, kChromium, L"卖家 " + std::to_wstring(i));
+    }
+    EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
+    EXPECT_EQ(fake::State().processListings, 1);
+    EXPECT_EQ(fake::State().processQuestions, chat_list::kWindowsAskedBeforeTheList)
+        << "windows asked past the list";
+    EXPECT_EQ(fake::State().imageQueries, (std::map<std::uint32_t, int>{{kBrowser, 1}}));
+
+    fake::State().processImages[kQQProcess] = L"D:\\QQNT\\qq.EXE";
+    const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家乙");
+    const auto listing = chat_list::ListChatWindows();
+    ASSERT_EQ(listing.entries.size(), 3u);
+    EXPECT_EQ(listing.entries[0], (chat_list::Entry{L"卖家乙", chat}));
+    EXPECT_EQ(fake::State().processListings, 2);
+}
+
+// The check before a key asks its one window's process, not the whole list.
+TEST_F(BothClients, ASingleCheckAsksItsWindowsProcessAlone) {
+    const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
+    const auto tab = fake::AddWindowOf(kBrowser, kChromium, L"卖家甲");
+    EXPECT_TRUE(chat_list::Judge(chat).chat);
+    EXPECT_EQ(chat_list::Judge(tab).client, chat_list::Client::kNone);
+    const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}};
+    EXPECT_EQ(fake::State().imageQueries, asked);
+    EXPECT_EQ(fake::State().processListings, 0);
 }
 
 TEST_F(BothClients, ASingleNewerChatIsChosenForTheUser) {

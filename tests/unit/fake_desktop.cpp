@@ -87,6 +87,7 @@ std::wstring ClassName(Window window) {
 }
 
 std::wstring WindowTitle(Window window) {
+    ++g_desktop.titleReads[window];
     const fake::Window* w = fake::Find(window);
     return w ? TitleFromRead(w->title) : std::wstring();
 }
@@ -104,6 +105,7 @@ bool IsVisible(Window window) {
 }
 
 Presence WindowPresence(Window window) {
+    ++g_desktop.presenceReads[window];
     const fake::Window* w = fake::Find(window);
     return !w ? Presence::Gone : w->visible ? Presence::Shown : Presence::Hidden;
 }
@@ -233,6 +235,7 @@ bool CopyTextToClipboard(Window owner, std::wstring_view text, double deadline) 
 }
 
 std::uint32_t ProcessOf(Window window) {
+    ++g_desktop.processQuestions;
     const fake::Window* w = fake::Find(window);
     return w ? w->process : 0;
 }
@@ -241,6 +244,16 @@ std::wstring ProcessImage(std::uint32_t processId) {
     ++g_desktop.imageQueries[processId];
     const auto it = g_desktop.processImages.find(processId);
     return it == g_desktop.processImages.end() ? std::wstring() : it->second;
+}
+
+// As the system's list has them: the image's file name, no folder.
+std::vector<RunningProcess> RunningProcesses() {
+    ++g_desktop.processListings;
+    std::vector<RunningProcess> running;
+    for (const auto& [id, path] : g_desktop.processImages) {
+        running.push_back({id, path.substr(path.find_last_of(L"\\/") + 1)});
+    }
+    return running;
 }
 
 void OpenLink(std::wstring_view url) {

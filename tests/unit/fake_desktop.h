@@ -72,6 +72,10 @@ struct Desktop {
     // listed cannot be opened.
     std::map<std::uint32_t, std::wstring> processImages;
     std::map<std::uint32_t, int> imageQueries;  // how often each was asked
+    int processListings = 0;   // reads of the whole process list
+    int processQuestions = 0;  // windows asked which process they belong to
+    // Reads of each window's caption and of its presence (shown, hidden or gone).
+    std::map<desktop::Window, int> titleReads, presenceReads;
 
     std::map<desktop::Window, int> pageReads;  // how often each page was read
 };

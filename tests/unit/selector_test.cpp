@@ -21,6 +21,7 @@ constexpr wchar_t kQQ[] = L"TXGuiFoundation";
 constexpr wchar_t kChromium[] = L"Chrome_WidgetWin_1";
 constexpr std::uint32_t kQQProcess = 40;
 const std::wstring kPrompt = texts::kPromptEntry;
+constexpr desktop::WindowChange kCreatedElsewhere{desktop::ChangeKind::kCreated, true};
 
 // The desktop of one case, its windows named by the title they opened with.
 std::map<std::wstring, desktop::Window> g_windows;
@@ -49,6 +50,7 @@ struct View {
     std::vector<chat_list::Entry> entries;
     int selected = -1;
     bool watching = false, settleTimer = false, lookTimer = false;
+    unsigned lookPeriod = 0;  // as the look timer was last set
     int fills = 0, focusToCapture = 0;
     std::vector<std::wstring> messages;
     std::uint32_t colour = 0;
@@ -66,6 +68,7 @@ struct View {
         watching = watching || answer.watchWindows;
         Order(settleTimer, answer.settle);
         Order(lookTimer, answer.look);
+        if (answer.look == selector::TimerOrder::kSet) lookPeriod = answer.lookMs;
         focusToCapture += answer.focusCapture;
         if (answer.message) messages.emplace_back(answer.message);
         if (answer.recolour) colour = selector::Colour(model);
@@ -140,7 +143,7 @@ TEST_P(SelectorTest, FollowsTheDesktop) {
         const chat_list::Entry before = SelectedEntry(view.model);
         step.change();
         if (step.created) {
-            view.WindowEvent(desktop::WindowChange::Created);
+            view.WindowEvent(kCreatedElsewhere);
             ASSERT_TRUE(view.settleTimer) << "the update is not scheduled";
             view.FireSettle();
             EXPECT_FALSE(view.settleTimer) << "the settle timer runs on";
@@ -305,7 +308,7 @@ TEST(Selector, RefreshChoosesTheSingleChatAgainAfterALoss) {
     Close(L"甲");
     view.FireLook();
     Open(L"乙");
-    view.WindowEvent(desktop::WindowChange::Created);
+    view.WindowEvent(kCreatedElsewhere);
     view.FireSettle();
     ASSERT_EQ(view.SelectedText(), kPrompt);
 
@@ -351,24 +354,161 @@ TEST(Selector, RefreshAnswersWhatTheWindowShows) {
 }
 
 // The look tells every change of a judged window that a walk may judge
-// differently: the newer client's windows count only while shown.
+// differently: the newer client's windows count only while shown, the
+// classic client's whether shown or not, so a look reads only their titles.
 TEST(Selector, LookSeesEachKindOfChange) {
-    const std::vector<std::pair<const char*, std::function<void(desktop::Window)>>> changes = {
-        {"closed", [](desktop::Window w) { fake::Close(w); }},
-        {"retitled", [](desktop::Window w) { fake::Find(w)->title = L"别人"; }},
-        {"hidden", [](desktop::Window w) { fake::Find(w)->visible = false; }},
-        {"shown", [](desktop::Window w) { fake::Find(w)->visible = true; }},
+    struct Change {
+        const char* name;
+        std::function<void(desktop::Window)> make;
+        bool seenInClassic;
     };
-    for (const auto& [name, change] : changes) {
-        fake::Reset();
-        fake::AddWindow(kQQ, L"上面");
-        const desktop::Window window = fake::AddWindow(kQQ, L"甲");
-        fake::Find(window)->visible = std::string(name) != "shown";
-        const auto candidates = chat_list::ListChatWindows().candidates;
-        EXPECT_FALSE(selector::CandidatesChanged(candidates)) << name;
-        change(window);
-        EXPECT_TRUE(selector::CandidatesChanged(candidates)) << name;
+    const std::vector<Change> changes = {
+        {"closed", [](desktop::Window w) { fake::Close(w); }, true},
+        {"retitled", [](desktop::Window w) { fake::Find(w)->title = L"别人"; }, true},
+        {"hidden", [](desktop::Window w) { fake::Find(w)->visible = false; }, false},
+        {"shown", [](desktop::Window w) { fake::Find(w)->visible = true; }, false},
+    };
+    for (const Change& change : changes) {
+        for (const bool newer : {true, false}) {
+            ResetDesktop();
+            newer ? OpenNewer(L"上面") : Open(L"上面");
+            newer ? OpenNewer(L"甲") : Open(L"甲");
+            const desktop::Window window = g_windows.at(L"甲");
+            fake::Find(window)->visible = std::string(change.name) != "shown";
+            const auto candidates = chat_list::ListChatWindows().candidates;
+            EXPECT_FALSE(selector::CandidatesChanged(candidates, {})) << change.name;
+            change.make(window);
+            fake::State().titleReads.clear();
+            fake::State().presenceReads.clear();
+            EXPECT_EQ(selector::CandidatesChanged(candidates, {}), newer || change.seenInClassic)
+                << change.name << (newer ? " newer" : " classic");
+            if (!newer) {
+                EXPECT_TRUE(fake::State().presenceReads.empty()) << "a classic window's state read";
+            }
+        }
     }
+}
+
+// Each kind of change is looked for until another program's window has shown
+// that the system tells of that kind; then the look leaves it to the events,
+// and once every kind is told it stops. The program's own windows (Wine tells
+// of them) show nothing of the kind.
+TEST(Selector, LookChecksOnlyTheKindsNotYetTold) {
+    struct Kind {
+        const char* name;
+        desktop::ChangeKind kind;
+        std::function<void(desktop::Window)> make;
+        std::vector<std::wstring> after;
+    };
+    const std::vector<Kind> kinds = {
+        {"gone", desktop::ChangeKind::kDestroyed, [](desktop::Window w) { fake::Close(w); },
+         {L"乙", kPrompt}},
+        {"hidden", desktop::ChangeKind::kShownOrHidden,
+         [](desktop::Window w) { fake::Find(w)->visible = false; }, {L"乙", kPrompt}},
+        {"renamed", desktop::ChangeKind::kRenamed,
+         [](desktop::Window w) { fake::Find(w)->title = L"别人"; }, {L"乙", L"别人", kPrompt}},
+    };
+    for (const Kind& untold : kinds) {
+        for (const bool otherProgram : {true, false}) {
+            ResetDesktop();
+            OpenNewer(L"甲");
+            OpenNewer(L"乙");
+            View view;
+            view.Refresh();
+            // Told of every other kind, from another program's window, or of
+            // this one too but only from the program's own windows.
+            for (const Kind& told : kinds) {
+                if (&told != &untold || !otherProgram) view.WindowEvent({told.kind, otherProgram});
+            }
+            view.FireSettle();
+            ASSERT_TRUE(view.lookTimer) << untold.name << ": the look stopped";
+            untold.make(g_windows.at(L"甲"));
+            view.FireLook();
+            EXPECT_EQ(view.Texts(), untold.after) << untold.name << ": the look missed it";
+
+            if (!otherProgram) continue;
+            view.WindowEvent({untold.kind, true});
+            view.FireSettle();
+            EXPECT_FALSE(view.lookTimer) << untold.name << ": every kind is told, yet it looks";
+        }
+    }
+}
+
+// Told of a change, the update looks at every kind, whatever the look leaves out.
+TEST(Selector, AnEventLooksAtEveryKind) {
+    ResetDesktop();
+    OpenNewer(L"甲");
+    OpenNewer(L"乙");
+    View view;
+    view.Refresh();
+    for (const auto kind : {desktop::ChangeKind::kDestroyed, desktop::ChangeKind::kShownOrHidden,
+                            desktop::ChangeKind::kRenamed}) {
+        view.WindowEvent({kind, true});
+    }
+    view.FireSettle();
+    ASSERT_FALSE(view.lookTimer);
+    Close(L"甲");
+    view.WindowEvent({desktop::ChangeKind::kDestroyed, true});
+    view.FireSettle();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"乙", kPrompt}));
+}
+
+// While nothing changes the look comes less often, doubling up to its
+// longest; "刷新", any event or a change found brings it back to its first.
+TEST(Selector, LookBacksOffWhileNothingChanges) {
+    ResetDesktop();
+    Open(L"甲");
+    Open(L"乙");
+    View view;
+    view.Refresh();
+    ASSERT_TRUE(view.lookTimer);
+    EXPECT_EQ(view.lookPeriod, selector::kLookMs);
+    std::vector<unsigned> periods;
+    for (int i = 0; i < 4; ++i) {
+        view.FireLook();
+        periods.push_back(view.lookPeriod);
+    }
+    EXPECT_EQ(periods, (std::vector<unsigned>{1500, 3000, 3000, 3000}));
+    EXPECT_EQ(selector::kLookMaxMs, 3000u);
+
+    // Even one that tells nothing of the kinds: a window destroyed, whose is unknown.
+    view.WindowEvent({desktop::ChangeKind::kDestroyed, false});
+    view.FireSettle();
+    EXPECT_EQ(view.lookPeriod, selector::kLookMs) << "after an event";
+
+    view.FireLook();
+    view.FireLook();
+    Retitle(L"甲", L"丙");
+    view.FireLook();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"乙", L"丙", kPrompt}));
+    EXPECT_EQ(view.lookPeriod, selector::kLookMs) << "after a change";
+
+    view.FireLook();
+    view.Refresh();
+    EXPECT_EQ(view.lookPeriod, selector::kLookMs) << "after 刷新";
+    EXPECT_TRUE(view.lookTimer);
+}
+
+// Where the look runs, at most one read of a classic window and two of a
+// newer one; none of a page. A window without a title is read for whether it
+// is still there: its title cannot tell.
+TEST(Selector, ALookReadsAClassicWindowOnce) {
+    ResetDesktop();
+    Open(L"甲");
+    OpenNewer(L"乙");
+    Open(L"");
+    View view;
+    view.Refresh();
+    fake::State().titleReads.clear();
+    fake::State().presenceReads.clear();
+    fake::State().pageReads.clear();
+    view.FireLook();
+    const desktop::Window classic = g_windows.at(L"甲"), newer = g_windows.at(L"乙");
+    auto& state = fake::State();
+    EXPECT_EQ(state.titleReads[classic] + state.presenceReads[classic], 1);
+    EXPECT_EQ(state.titleReads[newer] + state.presenceReads[newer], 2);
+    EXPECT_EQ(state.presenceReads[g_windows.at(L"")], 1);
+    EXPECT_TRUE(state.pageReads.empty());
 }
 
 TEST(Selector, NothingBeforeTheFirstRefresh) {
@@ -376,7 +516,7 @@ TEST(Selector, NothingBeforeTheFirstRefresh) {
     Open(L"甲");
     View view;
     view.watching = true;  // as if told anyway
-    view.WindowEvent(desktop::WindowChange::Created);
+    view.WindowEvent(kCreatedElsewhere);
     view.FireSettle();
     EXPECT_TRUE(view.entries.empty());
     EXPECT_FALSE(view.lookTimer);
@@ -429,7 +569,7 @@ TEST_P(SeenWhileBlocked, IsNotForgotten) {
     b.block(view);
 
     Open(L"乙");
-    view.WindowEvent(desktop::WindowChange::Created);
+    view.WindowEvent(kCreatedElsewhere);
     view.FireSettle();
     view.FireLook();
     EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"甲", kPrompt})) << "changed under the user";
