@@ -61,7 +61,8 @@ Answer Follow(Selector& selector, bool windowCreated) {
         if (windowCreated || (!selector.walkDue && CandidatesChanged(selector.candidates))) {
             selector.walkDue = true;
         }
-        const bool mayChange = !selector.droppedDown && !capture_running::Now();
+        const bool mayChange =
+            !selector.droppedDown && !capture_running::Now() && !chat_list::Walking();
         if (selector.walkDue && mayChange) {
             selector.walkDue = false;
             chat_list::Listing listing = chat_list::ListChatWindows();
@@ -80,6 +81,8 @@ Answer Follow(Selector& selector, bool windowCreated) {
 }  // namespace
 
 Answer Refresh(Selector& selector) {
+    // A click while a walk reads pages comes during that walk: it has its answer.
+    if (chat_list::Walking()) return {};
     chat_list::Listing listing = chat_list::ListChatWindows();
     Answer answer;
     answer.fill = true;
