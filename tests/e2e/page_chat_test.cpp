@@ -4,6 +4,8 @@
 // page must still show the person chosen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,13 @@ std::vector<KeyMessage> PasteThenEnter(const std::string& window) {
     return {{window, WM_KEYDOWN, VK_CONTROL}, {window, WM_KEYDOWN, 'V'},
             {window, WM_KEYUP, VK_CONTROL},   {window, WM_KEYUP, 'V'},
             {window, WM_KEYDOWN, VK_RETURN},  {window, WM_KEYUP, VK_RETURN}};
+}
+
+// While no message box is up, and at most until the harness would give up
+// waiting for one.
+std::function<bool()> UntilAMessage(const e2e::Qinghe& app) {
+    const auto end = std::chrono::steady_clock::now() + e2e::kTimeout;
+    return [&app, end] { return app.MessageBoxes().empty() && std::chrono::steady_clock::now() < end; };
 }
 
 // A window of the newer client: its title, flags, and its page (none: no
@@ -179,8 +188,7 @@ TEST_P(PagedMainWindowChanged, GetsNothingMoreAndTheUserIsTold) {
         change();
     }
     // 青禾 keeps answering while it waits for the page.
-    const e2e::PostedInput input =
-        e2e::PostInputWhile(app, [&] { return app.MessageBoxes().empty(); });
+    const e2e::PostedInput input = e2e::PostInputWhile(app, UntilAMessage(app));
     EXPECT_EQ(input.late, 0) << "of " << input.posted;
     const auto box = app.WaitForMessageBox();
     ASSERT_TRUE(box) << "no message; keys " << testing::PrintToString(qq.Keys());
@@ -212,8 +220,7 @@ TEST(PagedListBusy, AnswersMeanwhileAndFallsBack) {
 
     app.Click(IDC_COMMAND_REFRESH);
     const e2e::PostedInput input =
-        e2e::PostInputWhile(app, [&] { return app.MessageBoxes().empty(); },
-                            [&] { return qq.BusySpellOver("main"); });
+        e2e::PostInputWhile(app, UntilAMessage(app), [&] { return qq.BusySpellOver("main"); });
     EXPECT_EQ(input.late, 0) << "of " << input.posted;
     const auto box = app.WaitForMessageBox();
     ASSERT_TRUE(box);
