@@ -59,7 +59,7 @@ bool ReadsPage(const Facts& facts);
 Judgement Judged(const Facts& facts);
 
 // How long "刷新" waits for the pages it reads, all at once.
-inline constexpr double kRefreshPageSeconds = 1.0;
+inline constexpr double kRefreshPageSeconds = 1.5;
 
 // What the walk learns of each process, so that it asks each one once
 // however many windows it has: a browser may hold hundreds of windows of the
