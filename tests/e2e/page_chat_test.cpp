@@ -85,7 +85,9 @@ TEST_P(PagedList, ListsOnlyChatsUnderTheirNames) {
     expected.push_back({kPrompt, nullptr});
     EXPECT_TRUE(app.WaitForList(expected, c.listed.size() == 1 ? 0 : static_cast<int>(c.listed.size())))
         << testing::PrintToString(app.Entries());
-    if (!c.message) EXPECT_TRUE(app.NoMessageBoxFor());
+    if (!c.message) {
+        EXPECT_TRUE(app.NoMessageBoxFor());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
