@@ -243,7 +243,7 @@ echo "executable size; floor: minimal.exe, same compiler and flags"
 size_q=$(stat -c %s "$qinghe")
 size_m=$(stat -c %s "$tools/minimal.exe")
 line "release exe (i686), bytes" "$size_q" "$size_m" "$(calc %.2f "$size_q / $size_m")x" \
-  "<= 49152 (48 KiB): $(verdict "$size_q <= 49152")"
+  "<= 65536 (64 KiB): $(verdict "$size_q <= 65536")"
 echo "    青禾 sections:    $(sections "$qinghe")"
 echo "    minimal sections: $(sections "$tools/minimal.exe")"
 

@@ -159,5 +159,13 @@ struct PageName {
 // unreadable, its read is left to finish alone, and until it has, every read
 // of that window is unreadable at once.
 PageName ConversationOnPage(Window topLevel, double deadlineSeconds);
+// The same in two halves, so that several pages are read at once, or one
+// while the program waits for something else: BeginPageRead starts the read,
+// to stop walking after budgetSeconds, and CollectPageRead waits for it,
+// handling events, until deadline, a Now() time. Every ticket is collected
+// once; ticket 0 (no read could start) collects as unreadable.
+using PageTicket = std::uint32_t;
+PageTicket BeginPageRead(Window topLevel, double budgetSeconds);
+PageName CollectPageRead(PageTicket ticket, double deadline);
 
 }  // namespace desktop

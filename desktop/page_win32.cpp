@@ -209,18 +209,18 @@ DWORD WINAPI Read(void* parameter) {
 }
 
 // The reads still out, by the window they read; a slot is free again once
-// its thread has ended and no caller waits on it.
+// its thread has ended and its ticket has been collected.
 struct ReadOut {
     HWND window = nullptr;
     HANDLE thread = nullptr;
     Job* job = nullptr;
-    bool waitedOn = false;
+    bool held = false;  // its ticket is not collected yet
 };
 ReadOut g_readsOut[kMaxReadsOut];
 
 void FreeEnded() {
     for (ReadOut& out : g_readsOut) {
-        if (!out.thread || out.waitedOn || WaitForSingleObject(out.thread, 0) != WAIT_OBJECT_0)
+        if (!out.thread || out.held || WaitForSingleObject(out.thread, 0) != WAIT_OBJECT_0)
             continue;
         CloseHandle(out.thread);
         delete out.job;
@@ -250,41 +250,49 @@ HWND PageOf(HWND topLevel) {
 
 }  // namespace
 
-PageName ConversationOnPage(Window topLevel, double deadlineSeconds) {
-    const double deadline = Now() + deadlineSeconds;
+PageTicket BeginPageRead(Window topLevel, double budgetSeconds) {
     const HWND window = reinterpret_cast<HWND>(topLevel);
     const Api* api = LoadApi();
     const HWND page = api && window ? PageOf(window) : nullptr;
-    if (!page) return {};
+    if (!page) return 0;
 
     FreeEnded();
     ReadOut* slot = nullptr;
     for (ReadOut& out : g_readsOut) {
-        if (out.window == window) return {};
+        if (out.window == window) return 0;
         if (!out.thread && !slot) slot = &out;
     }
-    if (!slot) return {};
+    if (!slot) return 0;
 
     // At most an hour, which no page takes: the count of milliseconds must fit.
-    const double budgetSeconds = deadlineSeconds < 0      ? 0
-                                 : deadlineSeconds > 3600 ? 3600
-                                                          : deadlineSeconds;
-    const DWORD budgetMs = static_cast<DWORD>(budgetSeconds * 1000.0);
-    Job* job = new Job{api, page, budgetMs, {}};
+    const double budget = budgetSeconds < 0 ? 0 : budgetSeconds > 3600 ? 3600 : budgetSeconds;
+    Job* job = new Job{api, page, static_cast<DWORD>(budget * 1000.0), {}};
     const HANDLE thread = CreateThread(nullptr, 0, Read, job, 0, nullptr);
     if (!thread) {
         delete job;
-        return {};
+        return 0;
     }
-    // Held before the wait: a read asked for meanwhile, as the program handles
+    // Held until collected: a read asked for meanwhile, as the program handles
     // its events, finds the window taken and this slot in use.
     *slot = ReadOut{window, thread, job, true};
-    const bool ended = WaitForObject(thread, deadline);
-    slot->waitedOn = false;
+    return static_cast<PageTicket>(slot - g_readsOut) + 1;
+}
+
+PageName CollectPageRead(PageTicket ticket, double deadline) {
+    if (ticket == 0 || ticket > kMaxReadsOut) return {};
+    ReadOut& slot = g_readsOut[ticket - 1];
+    if (!slot.held) return {};
+    const bool ended = WaitForObject(slot.thread, deadline);
+    slot.held = false;
     if (!ended) return {};
-    PageName result = std::move(job->result);
+    PageName result = std::move(slot.job->result);
     FreeEnded();
     return result;
+}
+
+PageName ConversationOnPage(Window topLevel, double deadlineSeconds) {
+    const double deadline = Now() + deadlineSeconds;
+    return CollectPageRead(BeginPageRead(topLevel, deadlineSeconds), deadline);
 }
 
 }  // namespace desktop

@@ -16,6 +16,9 @@ constexpr float kStepWait = 0.3f;
 constexpr float kSendWait = 0.5f;
 constexpr int kForegroundTries = 3;     // spread over one step's wait
 constexpr float kRefrontWait = 0.05f;   // for a switch back mid-sequence
+// A page read before a key starts with the wait before it and may take a
+// little longer than the wait.
+constexpr double kPageCheckGrace = 0.2;
 
 // The one check after every wait of a run, and after every call that handles
 // events: 青禾's window may have been closed meanwhile, and from then on
@@ -37,9 +40,16 @@ struct Chosen {
 
 // None when nothing is selected, or the selection is no chat under that
 // name now.
+// A chat named by its page is checked by its page before each key.
 Chosen ChosenNow(const selector::Selector& selector) {
     const chat_list::Entry* entry = selector::Selected(selector);
     if (!entry) return {};
+    if (entry->namedBy == chat_list::NameSource::kPage) {
+        const chat_list::Facts facts = chat_list::ReadFacts(entry->window);
+        if (!chat_list::ReadsPage(facts)) return {};
+        return {entry->window,
+                {facts.client, true, entry->text, chat_list::NameSource::kPage, facts.visible}};
+    }
     chat_list::Judgement judged = chat_list::Judge(entry->window);
     if (!judged.chat || judged.name != entry->text) return {};
     return {entry->window, std::move(judged)};
@@ -64,9 +74,38 @@ void SendChord(const chat_list::Chord& chord) {
 // contact whose tab is active.
 bool StillShowsTheChosenChat(const Chosen& chat) {
     if (!chat.judged.chat || !desktop::WindowExists(chat.window)) return false;
+    if (chat.judged.namedBy == chat_list::NameSource::kPage) {
+        const chat_list::Facts facts = chat_list::ReadFacts(chat.window);
+        return chat_list::ReadsPage(facts) && facts.client == chat.judged.client;
+    }
     const chat_list::Judgement now = chat_list::Judge(chat.window);
     return now.chat && now.client == chat.judged.client && now.name == chat.judged.name &&
            now.namedBy == chat.judged.namedBy;
+}
+
+// The page of a chat named by it, read while the program waits before a
+// key: it begins as the wait begins and is collected right before the key.
+struct PageCheck {
+    desktop::PageTicket ticket = 0;
+    double deadline = 0;
+    bool reading = false;
+};
+
+PageCheck BeginPageCheck(const Chosen& chat, float wait) {
+    if (chat.judged.namedBy != chat_list::NameSource::kPage) return {};
+    const double budget = wait + kPageCheckGrace;
+    return {desktop::BeginPageRead(chat.window, budget), desktop::Now() + budget, true};
+}
+
+// True when the page names exactly the chosen person, or the chat is named
+// by its title. Anything else, a late or unreadable page too, is no chat.
+// Collected in any case; once the run is over, without waiting.
+bool PageStillNames(const Chosen& chat, PageCheck& check) {
+    if (!check.reading) return true;
+    check.reading = false;
+    const desktop::PageName page =
+        desktop::CollectPageRead(check.ticket, GoesOn() ? check.deadline : 0);
+    return page.read == desktop::PageRead::kNamed && page.name == chat.judged.name;
 }
 
 // Keys go to the chat itself only: a dialog of the chat in front would take
@@ -77,10 +116,11 @@ bool InFront(const Chosen& chat) { return desktop::ForegroundWindow() == chat.wi
 // again while Windows keeps another window in front. A chat whose thread does
 // not answer within the step would take the keys only once it recovers, into
 // whatever it shows then: it gets none.
-bool BringChatToFront(const Chosen& chat) {
+bool BringChatToFront(const Chosen& chat, PageCheck& check) {
     const std::uint32_t question = desktop::AskForAnswer(chat.window);
     desktop::Restore(chat.window);
     desktop::BringToForeground(chat.window);
+    check = BeginPageCheck(chat, kStepWait);
     for (int slice = 1; slice <= kForegroundTries; ++slice) {
         if (!Waited(kStepWait / kForegroundTries)) return false;
         if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(chat.window);
@@ -166,17 +206,22 @@ void CaptureAndSend(const selector::Selector& selector) {
     // Read the selection only now: a pick made during the waits counts.
     if (!selector.entries.empty() && !Waited(kStepWait)) return;
     const Chosen chat = ChosenNow(selector);
-    if (chat.window == 0 || !StillShowsTheChosenChat(chat) || !BringChatToFront(chat) ||
-        !ReadyForChord(chat)) {
+    if (chat.window == 0 || !StillShowsTheChosenChat(chat)) return ReportNoChat(picture);
+    PageCheck check;
+    const bool inFront = BringChatToFront(chat, check);
+    if (!PageStillNames(chat, check) || !inFront || !ReadyForChord(chat)) {
         return ReportNoChat(picture);
     }
     if (!PictureOnClipboard(picture)) return Report(texts::kScreenshotNotOnClipboardMessage);
     SendChord(chat_list::kPasteChord);
-    if (!Waited(kStepWait)) return;
+    check = BeginPageCheck(chat, kStepWait);
+    const bool waited = Waited(kStepWait);
+    const bool named = PageStillNames(chat, check);
+    if (!waited) return;
 
     // From here on the picture is in the chat's input box.
     for (const chat_list::Chord& chord : chat_list::SendChords(chat.judged.client)) {
-        if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
+        if (!named || !ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
         SendChord(chord);
     }
     if (!Waited(kSendWait)) return;
@@ -188,7 +233,8 @@ void CaptureAndSend(const selector::Selector& selector) {
 // The capture-and-send click. The name is historical: its 新版 never meant
 // the newer QQ client, which the selector tells apart by its windows.
 void Sub新版QQ聊天(const selector::Selector& selector) {
-    if (capture_running::Now()) return;
+    // A walk handles events while it reads pages: a click then waits for it.
+    if (capture_running::Now() || chat_list::Walking()) return;
     capture_running::Set(true);
     CaptureAndSend(selector);
     capture_running::Set(false);

@@ -34,17 +34,32 @@ bool ImageIs(std::wstring_view path, std::wstring_view lowerFileName) {
 
 // The classic client's windows that carry no contact's name: its floating
 // and menu windows, its news pop-ups, and its main window, titled "QQ".
-bool IsClassicChat(std::wstring_view title, bool) {
+bool IsClassicChat(const Facts& facts) {
+    const std::wstring_view title = facts.title;
     const std::wstring_view t = Trimmed(title);
     return !t.empty() && !EqualsIgnoringAsciiCase(t.substr(0, 6), L"qq2014") &&
            !EqualsIgnoringAsciiCase(t, L"txfloatingwnd") &&
            !EqualsIgnoringAsciiCase(t, L"txmenuwindow") && title != L"QQ";
 }
 
-// The newer client keeps hidden windows ready for chats to come, and its
-// main window, titled "QQ", never names a contact.
-bool IsChromiumChat(std::wstring_view title, bool visible) {
-    return visible && !Trimmed(title).empty() && title != L"QQ";
+// The newer client's windows that are no chat, by their titles: its main
+// window, its viewers, tools and dialogs, and a chat's history.
+constexpr const wchar_t* kChromiumOtherWindows[] = {
+    L"图片查看器", L"视频播放器", L"群公告",   L"文件管理器", L"收藏", L"设置",
+    L"群文件", L"转发",       L"选择联系人", L"发送文件", L"接收文件",   L"截图",
+};
+constexpr std::wstring_view kHistoryEnding = L"的聊天记录";
+
+// The newer client keeps hidden windows ready for chats to come; a window
+// without a taskbar button is one of those, or a pop-up of another.
+bool IsChromiumChat(const Facts& facts) {
+    const std::wstring_view t = Trimmed(facts.title);
+    if (!facts.taskbarButton || t.empty() || facts.title == L"QQ" || t.ends_with(kHistoryEnding))
+        return false;
+    for (const wchar_t* other : kChromiumOtherWindows) {
+        if (t == other) return false;
+    }
+    return true;
 }
 
 constexpr wchar_t kChromiumClientImage[] = L"qq.exe";
@@ -59,7 +74,7 @@ struct ClientRow {
     Client client;
     const wchar_t* windowClass;
     const wchar_t* processImage;  // a file name in lower case
-    bool (*isChat)(std::wstring_view title, bool visible);
+    bool (*isChat)(const Facts& facts);
     std::span<const Chord> sendChords;
 };
 
@@ -73,11 +88,6 @@ const ClientRow* RowOfClass(std::wstring_view className) {
         if (className == row.windowClass) return &row;
     }
     return nullptr;
-}
-
-Judgement Judged(const ClientRow& row, std::wstring title, bool visible) {
-    const bool chat = row.isChat(title, visible);
-    return {row.client, chat, std::move(title), NameSource::kTitle, visible};
 }
 
 bool Holds(const std::vector<std::uint32_t>& processes, std::uint32_t process) {
@@ -115,26 +125,58 @@ bool OwnedBy(desktop::Window window, const wchar_t* image, ProcessAnswers& answe
 // windows needs no visibility read.
 bool VisibilityCounts(Client client) { return client != Client::kClassic; }
 
+const ClientRow* RowOf(Client client) {
+    for (const ClientRow& row : kClients) {
+        if (row.client == client) return &row;
+    }
+    return nullptr;
+}
+
+bool g_walking = false;
+
+// Is it the newer client's main window, which shows no conversation now?
+bool IsIdleChromiumMainWindow(const Facts& facts) {
+    return facts.client == Client::kChromium && facts.taskbarButton &&
+           facts.title == L"QQ" && facts.page.read != desktop::PageRead::kNamed;
+}
+
 }  // namespace
 
-Judgement Judge(desktop::Window window, ProcessAnswers& processes) {
-    const ClientRow* row = RowOfClass(desktop::ClassName(window));
-    if (!row || (row->processImage && !OwnedBy(window, row->processImage, processes))) return {};
-    return Judged(*row, desktop::WindowTitle(window), desktop::IsVisible(window));
+bool ReadsPage(const Facts& facts) {
+    return facts.client == Client::kChromium && facts.taskbarButton;
 }
 
-Judgement Judge(desktop::Window window) {
-    ProcessAnswers processes;
-    return Judge(window, processes);
+Judgement Judged(const Facts& facts) {
+    const ClientRow* row = RowOf(facts.client);
+    if (!row) return {};
+    if (ReadsPage(facts) && facts.page.read == desktop::PageRead::kNamed) {
+        return {row->client, true, facts.page.name, NameSource::kPage, facts.visible};
+    }
+    return {row->client, row->isChat(facts), facts.title, NameSource::kTitle, facts.visible};
 }
+
+Facts ReadFacts(desktop::Window window, ProcessAnswers& processes) {
+    const ClientRow* row = RowOfClass(desktop::ClassName(window));
+    if (!row || (row->processImage && !OwnedBy(window, row->processImage, processes))) return {};
+    Facts facts{row->client, desktop::WindowTitle(window), desktop::IsVisible(window), false, {}};
+    if (row->client == Client::kChromium) facts.taskbarButton = desktop::HasTaskbarButton(window);
+    return facts;
+}
+
+Facts ReadFacts(desktop::Window window) {
+    ProcessAnswers processes;
+    return ReadFacts(window, processes);
+}
+
+Judgement Judge(desktop::Window window) { return Judged(ReadFacts(window)); }
+
+bool Walking() { return g_walking; }
 
 bool IsQQImage(std::wstring_view imagePath) { return ImageIs(imagePath, kChromiumClientImage); }
 
 std::span<const Chord> SendChords(Client client) {
-    for (const ClientRow& row : kClients) {
-        if (row.client == client) return row.sendChords;
-    }
-    return {};
+    const ClientRow* row = RowOf(client);
+    return row ? row->sendChords : std::span<const Chord>{};
 }
 
 int ChosenForTheUser(const std::vector<Entry>& entries) {
@@ -143,32 +185,50 @@ int ChosenForTheUser(const std::vector<Entry>& entries) {
 
 Listing ListChatWindows() {
     // One snapshot, topmost first: windows reordered meanwhile are neither
-    // met twice nor missed. Each accepted window goes above the earlier ones,
-    // so collect them in visiting order and lay them out in reverse, the
-    // prompt entry last.
-    std::vector<Entry> found;
-    std::vector<Candidate> candidates;
+    // met twice nor missed. The pages are all read at once, under one
+    // deadline, while the program handles its events.
+    struct Seen {
+        desktop::Window window;
+        Facts facts;
+        desktop::PageTicket page;
+    };
+    g_walking = true;
+    std::vector<Seen> seen;
     ProcessAnswers processes;
     for (const desktop::Window window : desktop::TopLevelWindows()) {
-        Judgement judged = Judge(window, processes);
-        if (judged.client == Client::kNone) continue;
-        if (judged.chat) found.push_back({judged.name, window});
-        // Named by its title, so the name is the title the look compares.
-        candidates.push_back(
-            {window, std::move(judged.name), judged.visible, VisibilityCounts(judged.client)});
+        Facts facts = ReadFacts(window, processes);
+        if (facts.client == Client::kNone) continue;
+        const desktop::PageTicket page =
+            ReadsPage(facts) ? desktop::BeginPageRead(window, kRefreshPageSeconds) : 0;
+        seen.push_back({window, std::move(facts), page});
     }
+    const double deadline = desktop::Now() + kRefreshPageSeconds;
+    for (Seen& s : seen) {
+        if (ReadsPage(s.facts)) s.facts.page = desktop::CollectPageRead(s.page, deadline);
+    }
+    g_walking = false;
 
+    // Each accepted window goes above the earlier ones, so lay them out in
+    // reverse, the prompt entry last.
     Listing listing;
-    listing.candidates = std::move(candidates);
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        listing.entries.push_back(std::move(*it));
+    bool idleMainWindow = false;
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+        Judgement judged = Judged(it->facts);
+        if (judged.chat) listing.entries.push_back({std::move(judged.name), it->window, judged.namedBy});
+        idleMainWindow = idleMainWindow || IsIdleChromiumMainWindow(it->facts);
+    }
+    // The look compares titles, whatever the entry is named by.
+    for (Seen& s : seen) {
+        listing.candidates.push_back({s.window, std::move(s.facts.title), s.facts.visible,
+                                      VisibilityCounts(s.facts.client)});
     }
     listing.entries.push_back({texts::kPromptEntry, 0});
 
     const size_t n = listing.entries.size();
     listing.selected = ChosenForTheUser(listing.entries);
     if (n == 1) {
-        listing.message = texts::kNoChatWindowMessage;
+        listing.message =
+            idleMainWindow ? texts::kMainWindowShowsNoChatMessage : texts::kNoChatWindowMessage;
     } else if (n > 2) {
         listing.message = texts::kSeveralChatWindowsMessage;
     }

@@ -27,6 +27,7 @@ inline constexpr wchar_t kChromiumWindowClass[] = L"Chrome_WidgetWin_1";
 // Where the name a chat is listed under comes from.
 enum class NameSource : std::uint8_t {
     kTitle,  // the window's stored caption, as read
+    kPage,   // the conversation header on the newer client's page
 };
 
 // What one window is, as far as the program cares.
@@ -38,6 +39,27 @@ struct Judgement {
     bool visible = false;
     bool operator==(const Judgement&) const = default;
 };
+
+// What is read of a window to judge it. The page is read only where
+// ReadsPage says so; unread, it is unreadable.
+struct Facts {
+    Client client = Client::kNone;  // by its class, and for the newer client its process
+    std::wstring title;
+    bool visible = false;
+    bool taskbarButton = false;  // read for the newer client only
+    desktop::PageName page;
+};
+
+// Whether a window's page is worth reading: the newer client's windows that
+// have a taskbar button. A browser's windows are never QQ's.
+bool ReadsPage(const Facts& facts);
+
+// The judgement from what was read: a page that names a conversation names
+// the chat; elsewhere the title decides.
+Judgement Judged(const Facts& facts);
+
+// How long "刷新" waits for the pages it reads, all at once.
+inline constexpr double kRefreshPageSeconds = 1.5;
 
 // What a walk learns of the processes: a browser may hold hundreds of windows
 // of the newer client's class. The first of them are each asked their process,
@@ -53,9 +75,11 @@ struct ProcessAnswers {
 // about 3 ms either way), so smaller desktops never read it.
 inline constexpr int kWindowsAskedBeforeTheList = 256;
 
-// The window as it is now. A walk shares one ProcessAnswers over its windows;
-// a single check asks afresh.
-Judgement Judge(desktop::Window window, ProcessAnswers& processes);
+// A window's facts as they are now, all but its page. A walk shares one
+// ProcessAnswers over its windows; a single check asks afresh.
+Facts ReadFacts(desktop::Window window, ProcessAnswers& processes);
+Facts ReadFacts(desktop::Window window);
+// The window as its title judges it, its page unread.
 Judgement Judge(desktop::Window window);
 
 // Whether a process's image file, a full path, is QQ.exe.
@@ -64,6 +88,7 @@ bool IsQQImage(std::wstring_view imagePath);
 struct Entry {
     std::wstring text;       // the name as listed
     desktop::Window window;  // 0 for the prompt entry
+    NameSource namedBy = NameSource::kTitle;
     bool operator==(const Entry&) const = default;
 };
 
@@ -85,8 +110,11 @@ struct Listing {
     const wchar_t* message = nullptr; // shown after the list is filled, or none
 };
 
-// Walks the desktop's QQ windows and decides what the selector shows.
+// Walks the desktop's QQ windows and decides what the selector shows,
+// reading the newer client's pages meanwhile, with the program's events
+// handled. A walk is never started while one runs.
 Listing ListChatWindows();
+bool Walking();
 
 // The entry chosen for the user: the only chat when there is just one,
 // otherwise the prompt entry, last.

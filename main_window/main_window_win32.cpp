@@ -227,7 +227,11 @@ int SelectionNow() {
     return static_cast<int>(SendMessageW(g_form.ComboQQ昵称, CB_GETCURSEL, 0, 0));
 }
 
-void Sub刷新并向列表框中添加QQ聊天窗口名() { Render(selector::Refresh(g_form.selector)); }
+// The pages are read with events handled: the window may be closed by then.
+void Sub刷新并向列表框中添加QQ聊天窗口名() {
+    const selector::Answer answer = selector::Refresh(g_form.selector);
+    if (IsOpen()) Render(answer);
+}
 
 void ComboQQ昵称_Click() { Render(selector::Pick(g_form.selector, SelectionNow())); }
 

@@ -69,7 +69,8 @@ bool Follow(Selector& selector, bool windowCreated, Kinds check, Answer& answer)
         if (windowCreated || (!selector.walkDue && CandidatesChanged(selector.candidates, check))) {
             selector.walkDue = changed = true;
         }
-        const bool mayChange = !selector.droppedDown && !capture_running::Now();
+        const bool mayChange =
+            !selector.droppedDown && !capture_running::Now() && !chat_list::Walking();
         if (selector.walkDue && mayChange) {
             selector.walkDue = false;
             chat_list::Listing listing = chat_list::ListChatWindows();
@@ -87,6 +88,8 @@ bool Follow(Selector& selector, bool windowCreated, Kinds check, Answer& answer)
 }  // namespace
 
 Answer Refresh(Selector& selector) {
+    // A click while a walk reads pages comes during that walk: it has its answer.
+    if (chat_list::Walking()) return {};
     chat_list::Listing listing = chat_list::ListChatWindows();
     Answer answer;
     answer.fill = true;

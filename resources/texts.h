@@ -25,6 +25,14 @@ inline constexpr wchar_t kNoChatWindowMessage[] =
     L"然后再点击刷新。\r\n"
     L"\r\n"
     L"点击右键可以直接发起QQ聊天(完整版本专属)。";
+// When the only QQ window of the newer client is its main window, and it
+// shows no conversation, or its page cannot be read.
+inline constexpr wchar_t kMainWindowShowsNoChatMessage[] =
+    L"QQ的主窗口里没有打开聊天，\r\n"
+    L"请在QQ里打开卖家的聊天，然后再点击刷新。\r\n"
+    L"\r\n"
+    L"如果聊天已经打开，仍然找不到，\r\n"
+    L"请在QQ里把这个聊天用「打开独立聊天窗口」单独打开，然后再点击刷新。";
 inline constexpr wchar_t kSeveralChatWindowsMessage[] =
     L"你当前打开了多个QQ聊天窗口(包含腾讯旗下的其他软件)，请在下拉列表中选择要发送消息的聊天窗口名称。"
     L"注意：关闭聊天窗口再打开时需要重新刷新。";

@@ -52,12 +52,14 @@ std::string Shown(const e2e::Qinghe& app) {
 }
 
 // The first "刷新": on an empty desktop it says so, and that box is closed.
-void FirstRefresh(e2e::Qinghe& app, bool desktopEmpty) {
+// With the newer client's main window alone, its page unread, it says that.
+void FirstRefresh(e2e::Qinghe& app, bool desktopEmpty,
+                  const wchar_t* message = texts::kNoChatWindowMessage) {
     app.Click(IDC_COMMAND_REFRESH);
     if (!desktopEmpty) return;
     const auto box = app.WaitForMessageBox();
     ASSERT_TRUE(box);
-    ASSERT_EQ(box->text, texts::kNoChatWindowMessage);
+    ASSERT_EQ(box->text, message);
     app.CloseMessageBox(box->hwnd);
 }
 
@@ -184,7 +186,7 @@ TEST(LiveChatList, NewerClientsHiddenWindowShownAndHiddenAgain) {
         .Start();
     e2e::Qinghe app;
     app.Start();
-    FirstRefresh(app, true);
+    FirstRefresh(app, true, texts::kMainWindowShowsNoChatMessage);
 
     qq.Show("pool");
     const e2e::Entry pool{L"张三", qq.Hwnd("pool")};

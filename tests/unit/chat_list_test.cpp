@@ -324,7 +324,7 @@ TEST_F(BothClients, OnlyTheNewerClientsMainWindowSaysThereIsNoChat) {
     const auto listing = chat_list::ListChatWindows();
 
     EXPECT_EQ(listing.entries, (std::vector<chat_list::Entry>{{kPrompt, 0}}));
-    EXPECT_EQ(listing.message, texts::kNoChatWindowMessage);
+    EXPECT_EQ(listing.message, texts::kMainWindowShowsNoChatMessage);
 }
 
 // The same reads as the classic client's: the stored caption, cut at the buffer.

@@ -283,6 +283,33 @@ PageName ConversationOnPage(Window topLevel, double deadlineSeconds) {
     return w->page;
 }
 
+// A window without a page, as most are, has no read to begin.
+PageTicket BeginPageRead(Window topLevel, double) {
+    ++g_desktop.pageReads[topLevel];
+    const fake::Window* w = fake::Find(topLevel);
+    if (!w || (w->page.read == PageRead::kUnreadable && !w->pageBusy && w->pageSeconds == 0))
+        return 0;
+    fake::Log(L"begin page read " + std::to_wstring(topLevel));
+    g_desktop.pageReadsBegun.emplace_back(topLevel, g_desktop.clock);
+    return static_cast<PageTicket>(g_desktop.pageReadsBegun.size());
+}
+
+// What the page says when the read ends, if it ends by the deadline.
+PageName CollectPageRead(PageTicket ticket, double deadline) {
+    if (ticket == 0 || ticket > g_desktop.pageReadsBegun.size()) return {};
+    fake::Log(L"collect page read");
+    const auto [window, begun] = g_desktop.pageReadsBegun[ticket - 1];
+    fake::RunUserActions();  // the wait handles the program's events
+    const fake::Window* w = fake::Find(window);
+    if (!w) return {};
+    if (w->pageBusy || begun + w->pageSeconds > deadline) {
+        g_desktop.clock = std::max(g_desktop.clock, deadline);
+        return {};
+    }
+    g_desktop.clock = std::max(g_desktop.clock, begun + w->pageSeconds);
+    return w->page;
+}
+
 double Now() { return g_desktop.clock; }
 
 void ProcessPendingEvents() {

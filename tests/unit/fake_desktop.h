@@ -25,6 +25,7 @@ struct Window {
     bool taskbarButton = true;
     desktop::PageName page;      // unreadable unless a test gives it one
     bool pageBusy = false;       // a read waits out its whole deadline, unread
+    double pageSeconds = 0;      // how long a read takes; later than its deadline is unread
 };
 
 struct Message {
@@ -78,6 +79,8 @@ struct Desktop {
     std::map<desktop::Window, int> titleReads, presenceReads;
 
     std::map<desktop::Window, int> pageReads;  // how often each page was read
+    // Each page read begun, by its ticket less one: the window, and when.
+    std::vector<std::pair<desktop::Window, double>> pageReadsBegun;
 };
 
 // The desktop the services act on; each test starts with a fresh one.

@@ -3,12 +3,12 @@
 // navigation), answering WM_GETOBJECT on the render widget child. Its tree:
 //
 //   document "QQ"
-//     group "sidebar"            (会话列表)
-//       list item "recent-contact-item"
 //     group "chat-main"
 //       text "chat-header__contact-name"   the conversation; absent when none is open
 //       group "message-list"
 //       group "qq-msg-editor"              the input box
+//     group "sidebar"            (会话列表)
+//       list item "recent-contact-item"
 //
 // or, blank, the document alone; deep, the header under 40 nested groups;
 // loop, one group that is its own next sibling.
@@ -66,12 +66,12 @@ std::vector<Shape> ShapesFor(Kind kind) {
         shapes.push_back({0, kGroupType, L"loop", L"", false, true});
         return shapes;
     }
-    shapes.push_back({0, kGroupType, L"sidebar", L"会话列表"});
-    shapes.push_back({1, kListItemType, L"recent-contact-item", L"最近联系人"});
     shapes.push_back({0, kGroupType, L"chat-main", L""});
-    shapes.push_back({3, kTextType, L"chat-header__contact-name", L"", true});
-    shapes.push_back({3, kGroupType, L"message-list", L"消息列表"});
-    shapes.push_back({3, kGroupType, L"qq-msg-editor", L""});
+    shapes.push_back({1, kTextType, L"chat-header__contact-name", L"", true});
+    shapes.push_back({1, kGroupType, L"message-list", L"消息列表"});
+    shapes.push_back({1, kGroupType, L"qq-msg-editor", L""});
+    shapes.push_back({0, kGroupType, L"sidebar", L"会话列表"});
+    shapes.push_back({4, kListItemType, L"recent-contact-item", L"最近联系人"});
     return shapes;
 }
 
