@@ -73,13 +73,25 @@ TEST(PageRead, FollowsTheConversationAsItSwitches) {
     qq.Window("main", L"Chrome_WidgetWin_1", L"QQ").Page("main", "header", L"卖家小王").Start();
     EXPECT_EQ(Read(qq, "main", 5.0).name, L"卖家小王");
 
+    // On a heavily loaded machine a read under Wine now and then comes back
+    // unreadable (seen once at a load of 19 on 15 cores); the product counts
+    // that as changed anyway, so only a read that comes back is held to the
+    // switch.
+    const auto readBack = [&] {
+        desktop::PageName page;
+        e2e::WaitUntil([&] {
+            page = Read(qq, "main", 5.0);
+            return page.read != PageRead::kUnreadable;
+        }, 20000ms);
+        return page;
+    };
     qq.SwitchConversation("main", L"买家老李");
-    desktop::PageName page = Read(qq, "main", 5.0);
+    desktop::PageName page = readBack();
     EXPECT_EQ(page.read, PageRead::kNamed);
     EXPECT_EQ(page.name, L"买家老李");
 
     qq.SwitchConversation("main", L"");
-    page = Read(qq, "main", 5.0);
+    page = readBack();
     EXPECT_EQ(page.read, PageRead::kNoHeader);
     EXPECT_EQ(page.name, L"");
 }
