@@ -177,12 +177,6 @@ void PrintTo(const Target& c, std::ostream* os) { *os << c.what; }
 
 class NewerClientSend : public testing::TestWithParam<Target> {};
 
-std::vector<KeyMessage> PasteThenEnter(const std::string& window) {
-    return {{window, WM_KEYDOWN, VK_CONTROL}, {window, WM_KEYDOWN, 'V'},
-            {window, WM_KEYUP, VK_CONTROL},   {window, WM_KEYUP, 'V'},
-            {window, WM_KEYDOWN, VK_RETURN},  {window, WM_KEYUP, VK_RETURN}};
-}
-
 TEST_P(NewerClientSend, EachClientGetsItsOwnKeys) {
     const Target& c = GetParam();
     const bool newer = std::string(c.name) == "alice";
@@ -210,7 +204,7 @@ TEST_P(NewerClientSend, EachClientGetsItsOwnKeys) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(app.Window()) != FALSE; }));
     ASSERT_TRUE(e2e::WaitUntilTheRunIsOver(app));
 
-    EXPECT_EQ(qq.Keys(), newer ? PasteThenEnter("alice") : e2e::SentTo("bob"));
+    EXPECT_EQ(qq.Keys(), newer ? e2e::PasteThenEnter("alice") : e2e::SentTo("bob"));
     EXPECT_EQ(browser.Keys(), std::vector<KeyMessage>{});
     EXPECT_EQ(everyKey.Keys().size(), keys) << "keys synthesized anywhere";
     const auto pastes = e2e::Pastes(qq);
@@ -280,7 +274,7 @@ TEST_P(NewerClientChanged, GetsNothingMoreAndTheUserIsTold) {
                                    : texts::kCannotReachChatMessage);
     app.CloseMessageBox(box->hwnd);
 
-    auto expected = PasteThenEnter("alice");
+    auto expected = e2e::PasteThenEnter("alice");
     expected.resize(c.atPaste ? 4 : 0);
     EXPECT_EQ(qq.Keys(), expected);
     EXPECT_EQ(everyKey.Keys().size(), expected.size());

@@ -22,12 +22,6 @@ using namespace std::chrono_literals;
 constexpr wchar_t kChromium[] = L"Chrome_WidgetWin_1";
 const std::wstring kPrompt = texts::kPromptEntry;
 
-std::vector<KeyMessage> PasteThenEnter(const std::string& window) {
-    return {{window, WM_KEYDOWN, VK_CONTROL}, {window, WM_KEYDOWN, 'V'},
-            {window, WM_KEYUP, VK_CONTROL},   {window, WM_KEYUP, 'V'},
-            {window, WM_KEYDOWN, VK_RETURN},  {window, WM_KEYUP, VK_RETURN}};
-}
-
 // While no message box is up, and at most until the harness would give up
 // waiting for one.
 std::function<bool()> UntilAMessage(const e2e::Qinghe& app) {
@@ -157,7 +151,7 @@ TEST_F(PagedMainWindow, IsSentToByTheConversationsName) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return qq.Keys().size() >= 6; }))
         << testing::PrintToString(qq.Keys());
     ASSERT_TRUE(e2e::WaitUntilTheRunIsOver(app));
-    EXPECT_EQ(qq.Keys(), PasteThenEnter("main"));
+    EXPECT_EQ(qq.Keys(), e2e::PasteThenEnter("main"));
     EXPECT_EQ(qq.Sent("main"), std::vector<std::string>{"picture=" + e2e::ScreenSize()});
     EXPECT_TRUE(app.MessageBoxes().empty());
 }
@@ -198,7 +192,7 @@ TEST_P(PagedMainWindowChanged, GetsNothingMoreAndTheUserIsTold) {
                                    : texts::kCannotReachChatMessage);
     app.CloseMessageBox(box->hwnd);
 
-    auto expected = PasteThenEnter("main");
+    auto expected = e2e::PasteThenEnter("main");
     expected.resize(c.atPaste ? 4 : 0);
     EXPECT_EQ(qq.Keys(), expected);
     EXPECT_EQ(qq.Sent("main"), std::vector<std::string>{});

@@ -21,6 +21,12 @@ std::vector<KeyMessage> SentTo(const std::string& window) {
     return keys;
 }
 
+std::vector<KeyMessage> PasteThenEnter(const std::string& window) {
+    return {{window, WM_KEYDOWN, VK_CONTROL}, {window, WM_KEYDOWN, 'V'},
+            {window, WM_KEYUP, VK_CONTROL},   {window, WM_KEYUP, 'V'},
+            {window, WM_KEYDOWN, VK_RETURN},  {window, WM_KEYUP, VK_RETURN}};
+}
+
 std::vector<LogEvent> Pastes(const FakeQQ& qq) {
     std::vector<LogEvent> pastes;
     for (const auto& e : qq.Log())

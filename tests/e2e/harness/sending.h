@@ -12,6 +12,8 @@ namespace e2e {
 
 // Ctrl+V, Alt+S and Ctrl+Enter as the chosen window receives them.
 std::vector<KeyMessage> SentTo(const std::string& window);
+// Ctrl+V, then Enter alone: the newer client's send.
+std::vector<KeyMessage> PasteThenEnter(const std::string& window);
 // The clipboard lines of the fake's log: what each Ctrl+V found.
 std::vector<LogEvent> Pastes(const FakeQQ& qq);
 // "WIDTHxHEIGHT" of the primary screen, and of the virtual screen, every
