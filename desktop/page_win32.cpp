@@ -78,9 +78,16 @@ bool Find(HMODULE module, const char* name, Fn& function) {
 
 // Loaded once, on the program's thread, before any read's thread starts;
 // null where the system lacks any of it.
+// One read at a time, whichever window it reads: under Wine 8, reads on two
+// threads at once now and then corrupt the program's memory (seen as page
+// faults in 青禾 when several pages were read at "刷新"). A read that hangs
+// holds the others up; their callers' deadlines still end their waits.
+CRITICAL_SECTION g_oneReadAtATime;
+
 const Api* LoadApi() {
     static Api api;
     static const bool loaded = [] {
+        InitializeCriticalSection(&g_oneReadAtATime);
         const HMODULE uia = LoadSystemLibrary(L"uiautomationcore.dll");
         const HMODULE ole = LoadSystemLibrary(L"ole32.dll");
         const HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
@@ -198,13 +205,16 @@ DWORD WINAPI Read(void* parameter) {
     Job& job = *static_cast<Job*>(parameter);
     const Api& api = *job.api;
     const DWORD started = GetTickCount();
-    if (FAILED(api.coInitializeEx(nullptr, COINIT_MULTITHREADED))) return 0;
-    Node root = nullptr;
-    if (SUCCEEDED(api.nodeFromHandle(job.page, &root)) && root) {
-        job.result = Walk(api, root, started, job.budgetMs);
-        api.nodeRelease(root);
+    EnterCriticalSection(&g_oneReadAtATime);
+    if (SUCCEEDED(api.coInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        Node root = nullptr;
+        if (SUCCEEDED(api.nodeFromHandle(job.page, &root)) && root) {
+            job.result = Walk(api, root, started, job.budgetMs);
+            api.nodeRelease(root);
+        }
+        api.coUninitialize();
     }
-    api.coUninitialize();
+    LeaveCriticalSection(&g_oneReadAtATime);
     return 0;
 }
 
