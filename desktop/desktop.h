@@ -159,8 +159,9 @@ struct PageName {
 // unreadable, its read is left to finish alone, and until it has, every read
 // of that window is unreadable at once.
 PageName ConversationOnPage(Window topLevel, double deadlineSeconds);
-// The same in two halves, so that several pages are read at once, or one
-// while the program waits for something else: BeginPageRead starts the read,
+// The same in two halves, so that several pages are asked for under one
+// deadline (read one after another: see page_win32.cpp), or one while the
+// program waits for something else: BeginPageRead starts the read,
 // to stop walking after budgetSeconds, and CollectPageRead waits for it,
 // handling events, until deadline, a Now() time. Every ticket is collected
 // once; ticket 0 (no read could start) collects as unreadable.

@@ -185,7 +185,7 @@ int ChosenForTheUser(const std::vector<Entry>& entries) {
 
 Listing ListChatWindows() {
     // One snapshot, topmost first: windows reordered meanwhile are neither
-    // met twice nor missed. The pages are all read at once, under one
+    // met twice nor missed. The pages are all asked for at once, under one
     // deadline, while the program handles its events.
     struct Seen {
         desktop::Window window;
