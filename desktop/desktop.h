@@ -154,17 +154,15 @@ struct PageName {
     PageRead read = PageRead::kUnreadable;
     std::wstring name;  // kNamed: never empty, at most kMaxTextLength characters
 };
-// Read off the program's thread while the program handles its events, for at
-// most deadlineSeconds: a page that has not answered by then counts as
-// unreadable, its read is left to finish alone, and until it has, every read
-// of that window is unreadable at once.
-PageName ConversationOnPage(Window topLevel, double deadlineSeconds);
-// The same in two halves, so that several pages are asked for under one
-// deadline (read one after another: see page_win32.cpp), or one while the
-// program waits for something else: BeginPageRead starts the read,
-// to stop walking after budgetSeconds, and CollectPageRead waits for it,
-// handling events, until deadline, a Now() time. Every ticket is collected
-// once; ticket 0 (no read could start) collects as unreadable.
+// Read off the program's thread while the program handles its events:
+// BeginPageRead starts the read, to stop walking after budgetSeconds, and
+// CollectPageRead waits for it, handling events, until deadline, a Now()
+// time. A page that has not answered by then counts as unreadable, its read
+// is left to finish alone, and until it has, every read of that window is
+// unreadable at once. Several reads begun together share one deadline (they
+// are read one after another: see page_win32.cpp), and a read can go on while
+// the program waits for something else. Every ticket is collected once;
+// ticket 0 (no read could start) collects as unreadable.
 using PageTicket = std::uint32_t;
 PageTicket BeginPageRead(Window topLevel, double budgetSeconds);
 PageName CollectPageRead(PageTicket ticket, double deadline);

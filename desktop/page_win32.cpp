@@ -300,9 +300,4 @@ PageName CollectPageRead(PageTicket ticket, double deadline) {
     return result;
 }
 
-PageName ConversationOnPage(Window topLevel, double deadlineSeconds) {
-    const double deadline = Now() + deadlineSeconds;
-    return CollectPageRead(BeginPageRead(topLevel, deadlineSeconds), deadline);
-}
-
 }  // namespace desktop

@@ -15,7 +15,9 @@ constexpr double kDeadline = 0.3;  // as at "刷新"
 
 desktop::PageName Read(const e2e::FakeQQ& qq, const std::string& name,
                        double deadline = kDeadline) {
-    return desktop::ConversationOnPage(reinterpret_cast<desktop::Window>(qq.Hwnd(name)), deadline);
+    const auto window = reinterpret_cast<desktop::Window>(qq.Hwnd(name));
+    const double until = desktop::Now() + deadline;
+    return desktop::CollectPageRead(desktop::BeginPageRead(window, deadline), until);
 }
 
 int TimesAsked(const e2e::FakeQQ& qq, const std::string& name) {

@@ -271,18 +271,6 @@ bool HasTaskbarButton(Window window) {
     return w && w->visible && w->taskbarButton;
 }
 
-PageName ConversationOnPage(Window topLevel, double deadlineSeconds) {
-    fake::Log(L"read page " + std::to_wstring(topLevel));
-    ++g_desktop.pageReads[topLevel];
-    const fake::Window* w = fake::Find(topLevel);
-    if (!w) return {};
-    if (w->pageBusy) {
-        g_desktop.clock += std::max(0.0, deadlineSeconds);
-        return {};
-    }
-    return w->page;
-}
-
 // A window without a page, as most are, has no read to begin.
 PageTicket BeginPageRead(Window topLevel, double) {
     ++g_desktop.pageReads[topLevel];
