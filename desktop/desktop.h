@@ -120,12 +120,14 @@ void WaitForEvents(double maxSeconds);
 // asking: the handler runs on the program's thread while it handles its
 // events, once for each window created, destroyed, shown, hidden or renamed.
 // Some systems (Wine) tell only of windows created; the rest must be looked
-// at. A destroyed window can no longer say whose it was: the thread that
-// destroyed it tells, where the system says whose that is (Vista and later).
+// at. Message-only windows are not top-level and are never told of. A
+// destroyed window can no longer say whose it was: the thread that destroyed
+// it tells, where the system says whose that is (Vista and later).
 enum class ChangeKind : std::uint8_t { kCreated, kDestroyed, kShownOrHidden, kRenamed };
 struct WindowChange {
     ChangeKind kind;
     bool otherProgram;  // the window is known to be another program's
+    Window window = 0;  // a destroyed one can no longer be read
 };
 using WindowChangeHandler = void (*)(WindowChange change);
 void WatchWindows(WindowChangeHandler handler);
@@ -153,6 +155,7 @@ enum class PageRead {
 struct PageName {
     PageRead read = PageRead::kUnreadable;
     std::wstring name;  // kNamed: never empty, at most kMaxTextLength characters
+    bool operator==(const PageName&) const = default;
 };
 // Read off the program's thread while the program handles its events:
 // BeginPageRead starts the read, to stop walking after budgetSeconds, and

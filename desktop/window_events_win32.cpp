@@ -36,18 +36,20 @@ void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, 
     if (!g_handler || !hwnd || object != OBJID_WINDOW || child != CHILDID_SELF) return;
     // A destroyed window can no longer say whose it was, or whether it was
     // top-level; the thread that destroyed it, its own, can say whose.
+    const Window window = reinterpret_cast<Window>(hwnd);
     if (event == EVENT_OBJECT_DESTROY) {
-        g_handler({ChangeKind::kDestroyed, OfAnotherProcess(eventThread)});
+        g_handler({ChangeKind::kDestroyed, OfAnotherProcess(eventThread), window});
         return;
     }
-    // Only other programs' top-level windows are listed. Wine tells of the
-    // program's own windows (its message boxes) even when asked not to.
+    // Only other programs' top-level windows are listed: a message-only
+    // window's parent is the message window, not the desktop. Wine tells of
+    // the program's own windows (its message boxes) even when asked not to.
     DWORD process = 0;
-    if (GetAncestor(hwnd, GA_ROOT) != hwnd || !GetWindowThreadProcessId(hwnd, &process) ||
-        process == GetCurrentProcessId()) {
+    if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow() ||
+        !GetWindowThreadProcessId(hwnd, &process) || process == GetCurrentProcessId()) {
         return;
     }
-    g_handler({KindOf(event), true});
+    g_handler({KindOf(event), true, window});
 }
 
 HWINEVENTHOOK Hook(DWORD first, DWORD last) {

@@ -9,7 +9,7 @@
 #include "intro_window/intro_commands.h"
 #include "intro_window/intro_texts.h"
 #include "intro_window/intro_window.h"
-#include "program/capture_running.h"
+#include "program/gate.h"
 #include "program/lifetime.h"
 #include "resources/resource_ids.h"
 
@@ -145,8 +145,8 @@ void M2_Click(HWND form) { Sub加入交流群(AsDesktopWindow(form)); }
 
 LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
     // Both commands use the clipboard and open a message box: not in the
-    // middle of a capture.
-    if (capture_running::Now()) return 0;
+    // middle of a capture, and after a walk.
+    if (gate::Ask(gate::Input::kCommand, {AsDesktopWindow(form), id}) != gate::When::kNow) return 0;
     switch (id) {
     case IDM_INTRO_M1: M1_Click(form); break;
     case IDM_INTRO_M2: M2_Click(form); break;

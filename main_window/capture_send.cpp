@@ -4,7 +4,7 @@
 
 #include "main_window/main_window.h"
 #include "main_window/timed_wait.h"
-#include "program/capture_running.h"
+#include "program/gate.h"
 #include "resources/texts.h"
 
 namespace capture_send {
@@ -232,12 +232,13 @@ void CaptureAndSend(const selector::Selector& selector) {
 
 // The capture-and-send click. The name is historical: its 新版 never meant
 // the newer QQ client, which the selector tells apart by its windows.
-void Sub新版QQ聊天(const selector::Selector& selector) {
-    // A walk handles events while it reads pages: a click then waits for it.
-    if (capture_running::Now() || chat_list::Walking()) return;
-    capture_running::Set(true);
+gate::When Sub新版QQ聊天(const selector::Selector& selector) {
+    const gate::When when = gate::Ask(gate::Input::kCapture);
+    if (when != gate::When::kNow) return when;
+    gate::Begin(gate::Activity::kRunning);
     CaptureAndSend(selector);
-    capture_running::Set(false);
+    gate::End();
+    return when;
 }
 
 }  // namespace capture_send

@@ -1,5 +1,6 @@
 #include "main_window/chat_list.h"
 
+#include "program/gate.h"
 #include "resources/texts.h"
 
 namespace chat_list {
@@ -132,8 +133,6 @@ const ClientRow* RowOf(Client client) {
     return nullptr;
 }
 
-bool g_walking = false;
-
 // Is it the newer client's main window, which shows no conversation now?
 bool IsIdleChromiumMainWindow(const Facts& facts) {
     return facts.client == Client::kChromium && facts.taskbarButton &&
@@ -170,7 +169,11 @@ Facts ReadFacts(desktop::Window window) {
 
 Judgement Judge(desktop::Window window) { return Judged(ReadFacts(window)); }
 
-bool Walking() { return g_walking; }
+bool MayBeListed(desktop::Window window) {
+    ProcessAnswers processes;
+    const ClientRow* row = RowOfClass(desktop::ClassName(window));
+    return row && (!row->processImage || OwnedBy(window, row->processImage, processes));
+}
 
 bool IsQQImage(std::wstring_view imagePath) { return ImageIs(imagePath, kChromiumClientImage); }
 
@@ -183,30 +186,51 @@ int ChosenForTheUser(const std::vector<Entry>& entries) {
     return entries.size() == 2 ? 0 : static_cast<int>(entries.size()) - 1;
 }
 
-Listing ListChatWindows() {
+namespace {
+
+// The page the walk before read for this window, where the window has shown
+// no sign of change since: the same title and the same visibility.
+const desktop::PageName* PageKnown(const std::vector<Candidate>* known, desktop::Window window,
+                                   const Facts& facts) {
+    if (!known) return nullptr;
+    for (const Candidate& c : *known) {
+        if (c.window == window) {
+            return c.title == facts.title && c.visible == facts.visible ? &c.page : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Listing ListChatWindows(const std::vector<Candidate>* known) {
     // One snapshot, topmost first: windows reordered meanwhile are neither
-    // met twice nor missed. The pages are all asked for at once, under one
-    // deadline, while the program handles its events.
+    // met twice nor missed. The pages are asked for under one deadline, while
+    // the program handles its events.
     struct Seen {
         desktop::Window window;
         Facts facts;
         desktop::PageTicket page;
+        bool reading;
     };
-    g_walking = true;
+    gate::Begin(gate::Activity::kWalking);
     std::vector<Seen> seen;
     ProcessAnswers processes;
     for (const desktop::Window window : desktop::TopLevelWindows()) {
         Facts facts = ReadFacts(window, processes);
         if (facts.client == Client::kNone) continue;
-        const desktop::PageTicket page =
-            ReadsPage(facts) ? desktop::BeginPageRead(window, kRefreshPageSeconds) : 0;
-        seen.push_back({window, std::move(facts), page});
+        const bool reads = ReadsPage(facts);
+        const desktop::PageName* page = reads ? PageKnown(known, window, facts) : nullptr;
+        if (page) facts.page = *page;
+        const bool reading = reads && !page;
+        seen.push_back({window, std::move(facts),
+                        reading ? desktop::BeginPageRead(window, kRefreshPageSeconds) : 0, reading});
     }
     const double deadline = desktop::Now() + kRefreshPageSeconds;
     for (Seen& s : seen) {
-        if (ReadsPage(s.facts)) s.facts.page = desktop::CollectPageRead(s.page, deadline);
+        if (s.reading) s.facts.page = desktop::CollectPageRead(s.page, deadline);
     }
-    g_walking = false;
+    gate::End();
 
     // Each accepted window goes above the earlier ones, so lay them out in
     // reverse, the prompt entry last.
@@ -220,7 +244,7 @@ Listing ListChatWindows() {
     // The look compares titles, whatever the entry is named by.
     for (Seen& s : seen) {
         listing.candidates.push_back({s.window, std::move(s.facts.title), s.facts.visible,
-                                      VisibilityCounts(s.facts.client)});
+                                      VisibilityCounts(s.facts.client), std::move(s.facts.page)});
     }
     listing.entries.push_back({texts::kPromptEntry, 0});
 

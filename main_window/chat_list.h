@@ -100,6 +100,7 @@ struct Candidate {
     std::wstring title;
     bool visible;
     bool visibilityCounts;  // showing or hiding it can change how it is judged
+    desktop::PageName page;  // as the walk read it, for the newer client's windows with one
     bool operator==(const Candidate&) const = default;
 };
 
@@ -112,9 +113,17 @@ struct Listing {
 
 // Walks the desktop's QQ windows and decides what the selector shows,
 // reading the newer client's pages meanwhile, with the program's events
-// handled. A walk is never started while one runs.
-Listing ListChatWindows();
-bool Walking();
+// handled; the gate holds back what may not happen meanwhile. Given the
+// candidates of the walk before, a window's page is read again only where
+// the window is new or its title or visibility changed since: a page read is
+// a round trip into QQ, and reading one makes QQ's process create windows of
+// its own, whose events would start the next walk.
+Listing ListChatWindows(const std::vector<Candidate>* known = nullptr);
+
+// Whether a window that another program just created, showed, hid or renamed
+// can change the list: one of a client's windows. Wine's UI Automation makes
+// a window in the client's process for each page read; it is none of those.
+bool MayBeListed(desktop::Window window);
 
 // The entry chosen for the user: the only chat when there is just one,
 // otherwise the prompt entry, last.

@@ -14,7 +14,7 @@
 #include "main_window/placement.h"
 #include "main_window/run_display.h"
 #include "main_window/selector.h"
-#include "program/capture_running.h"
+#include "program/gate.h"
 #include "program/lifetime.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
@@ -47,8 +47,7 @@ struct Form截屏 {
     placement::State placement;    // anchored to its corner, or where the user put it
     bool placeWhenRestored = false;  // the desktop changed while it was minimized
     selector::Selector selector;  // what ComboQQ昵称 shows, and when that changes
-    run_display::Look run = run_display::Look::kReady;  // what Comman截屏 shows of a run
-    HWND focusAfterRun = nullptr;  // the control that gets the focus when the run is over
+    run_display::State strip;     // what Comman截屏 shows of a run, and the focus around it
     void (*closed)() = nullptr;
 };
 Form截屏 g_form;
@@ -169,24 +168,43 @@ void GiveFocus(HWND control) {
     if (InFront()) FocusBack();
 }
 
-// Does what run_display answered. A disabled control loses the focus: for
-// the run the strip itself holds it (a key typed then does nothing), and the
-// control has it back at the end.
+HWND WindowOf(run_display::Control control) {
+    switch (control) {
+    case run_display::Control::kStrip: return g_form.window;
+    case run_display::Control::kSelector: return g_form.ComboQQ昵称;
+    case run_display::Control::kRefresh: return g_form.Command刷新;
+    case run_display::Control::kCapture: return g_form.Comman截屏;
+    case run_display::Control::kCheckBox: return g_form.Check截屏时隐藏;
+    case run_display::Control::kNone: break;
+    }
+    return nullptr;
+}
+
+run_display::Control Focused() {
+    const HWND focus = GetFocus();
+    for (const auto control : {run_display::Control::kStrip, run_display::Control::kSelector,
+                               run_display::Control::kRefresh, run_display::Control::kCapture,
+                               run_display::Control::kCheckBox}) {
+        if (focus && focus == WindowOf(control)) return control;
+    }
+    return run_display::Control::kNone;
+}
+
+void EnableRunControls(bool enable) {
+    for (HWND control : {g_form.Command刷新, g_form.Comman截屏, g_form.Check截屏时隐藏}) {
+        EnableWindow(control, enable);
+    }
+}
+
+// Does what run_display answered, in its order: a control about to be
+// greyed has lost the focus first.
 void ShowRun(const run_display::Answer& answer) {
     if (answer.captureText) {
         SendMessageW(g_form.Comman截屏, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.captureText));
     }
-    if (answer.hold) {
-        g_form.focusAfterRun = GetFocus();
-        g_form.focusWhenInactive = g_form.window;
-        if (InFront()) SetFocus(g_form.window);
-    }
-    if (answer.hold || answer.release) {
-        for (HWND control : {g_form.Command刷新, g_form.Comman截屏, g_form.Check截屏时隐藏}) {
-            EnableWindow(control, answer.release);
-        }
-    }
-    if (answer.release) GiveFocus(g_form.focusAfterRun);
+    if (answer.release) EnableRunControls(true);
+    if (answer.focus != run_display::Control::kNone) GiveFocus(WindowOf(answer.focus));
+    if (answer.hold) EnableRunControls(false);
     if (answer.startTimer) SetTimer(g_form.window, kSentTimer, run_display::kSentMs, nullptr);
 }
 
@@ -198,13 +216,8 @@ void Render(const selector::Answer& answer) {
     if (answer.watchWindows) desktop::WatchWindows(OnWindowChange);
     SetOrKill(kSettleTimer, selector::kSettleMs, answer.settle);
     SetOrKill(kLookTimer, answer.lookMs, answer.look);
-    // Not while the run holds the button: it has the focus once it is over.
     if (answer.focusCapture) {
-        if (g_form.run == run_display::Look::kSending) {
-            g_form.focusAfterRun = g_form.Comman截屏;
-        } else {
-            SetFocus(g_form.Comman截屏);
-        }
+        ShowRun(run_display::FocusWanted(g_form.strip, run_display::Control::kCapture));
     }
     if (answer.message) desktop::ShowMessage(Handle(), answer.message, texts::kApplicationTitle);
     if (answer.recolour) Sub卖家QQ聊天窗口列表变色();
@@ -219,7 +232,7 @@ void Form截屏_Timer(WPARAM id) {
     if (id == kLookTimer) Render(selector::TimerFired(g_form.selector, selector::Timer::kLook));
     if (id == kSentTimer) {
         KillTimer(g_form.window, kSentTimer);
-        ShowRun(run_display::TimerFired(g_form.run));
+        ShowRun(run_display::TimerFired(g_form.strip));
     }
 }
 
@@ -239,13 +252,37 @@ void ComboQQ昵称_DropDown() { Render(selector::DropDownOpened(g_form.selector)
 
 void ComboQQ昵称_CloseUp() { Render(selector::DropDownClosed(g_form.selector, SelectionNow())); }
 
+// A click taken during a walk shows at once, and runs once the walk is over.
 void Comman截屏_Click() {
-    ShowRun(run_display::Started(g_form.run));
-    capture_send::Sub新版QQ聊天(g_form.selector);
+    ShowRun(run_display::Started(g_form.strip, Focused()));
+    if (capture_send::Sub新版QQ聊天(g_form.selector) != gate::When::kNow) return;
     if (!IsOpen()) return;  // closed during the run: nothing of it is left
-    // A run that ended without a word gives the strip back all the same.
-    ShowRun(run_display::Ended(g_form.run, false));
-    Render(selector::CaptureEnded(g_form.selector));
+    // Every run ends in its last key or a message; the strip is back all the same.
+    ShowRun(run_display::Ended(g_form.strip, false));
+    Render(selector::WaitEnded(g_form.selector));
+}
+
+// A menu command, unless a walk or a run waits: it would open a message box
+// or use the clipboard in the middle of it.
+bool CommandNow(WPARAM wParam) {
+    return gate::Ask(gate::Input::kCommand, {Handle(), LOWORD(wParam)}) == gate::When::kNow;
+}
+
+// What was asked for while a walk or a run waited, now that it is over: a
+// walk due, a menu command, "刷新", then a capture with the choice as it
+// stands then. What they ask for meanwhile comes in the next round.
+void RunWaiting() {
+    while (IsOpen() && gate::Current() == gate::Activity::kIdle) {
+        const gate::Waiting waiting = gate::TakeWaiting();
+        if (!waiting.Any()) return;
+        if (waiting.timer) Render(selector::WaitEnded(g_form.selector));
+        if (waiting.command.id != 0) {
+            PostMessageW(reinterpret_cast<HWND>(waiting.command.window), WM_COMMAND,
+                         waiting.command.id, 0);
+        }
+        if (waiting.refresh) Sub刷新并向列表框中添加QQ聊天窗口名();
+        if (waiting.capture && IsOpen()) Comman截屏_Click();
+    }
 }
 
 // The selector draws itself in the colour that tells whether a chat is chosen.
@@ -268,10 +305,8 @@ void ComboQQ昵称_DrawItem(const DRAWITEMSTRUCT& item) {
     if (inField && (item.itemState & ODS_FOCUS)) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
+// Each command asks the gate whether it may act now.
 LRESULT Form截屏_Command(WPARAM wParam) {
-    // A capture in progress handles events while it waits; of the commands,
-    // only a pick in the selector counts then (it chooses whom to send to).
-    if (capture_running::Now() && LOWORD(wParam) != IDC_COMBO_QQ) return 0;
     switch (LOWORD(wParam)) {
     case IDC_COMMAND_REFRESH:
         Sub刷新并向列表框中添加QQ聊天窗口名();
@@ -285,13 +320,17 @@ LRESULT Form截屏_Command(WPARAM wParam) {
         if (HIWORD(wParam) == CBN_CLOSEUP) ComboQQ昵称_CloseUp();
         break;
     case IDM_MAIN_M1:
-        desktop::ShowMessage(Handle(), texts::k致刷手Message, texts::kFreeSoftwareTitle);
+        if (CommandNow(wParam)) {
+            desktop::ShowMessage(Handle(), texts::k致刷手Message, texts::kFreeSoftwareTitle);
+        }
         break;
     case IDM_MAIN_M31:
-        desktop::ShowMessage(Handle(), texts::k使用帮助Message, texts::kApplicationTitle);
+        if (CommandNow(wParam)) {
+            desktop::ShowMessage(Handle(), texts::k使用帮助Message, texts::kApplicationTitle);
+        }
         break;
     case IDM_MAIN_M32:
-        intro_window::Open();
+        if (CommandNow(wParam)) intro_window::Open();
         break;
     }
     return 0;
@@ -392,7 +431,7 @@ void Form截屏_Destroy() {
     lifetime::WindowClosed();
 }
 
-LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form截屏_Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         return Form截屏_Command(wParam);
@@ -416,7 +455,7 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_MOUSEACTIVATE:
         // A click during a run leaves the chat in front: under Wine, a chat
         // that loses the focus drops the key messages it has not taken yet.
-        if (capture_running::Now()) return MA_NOACTIVATE;
+        if (gate::Current() == gate::Activity::kRunning) return MA_NOACTIVATE;
         break;
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
@@ -441,6 +480,20 @@ LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam,
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// How deep the window's handlers are nested: a walk, a run or a message box
+// handles events inside the handler that started it.
+int g_handling = 0;
+
+// What waited for a walk or a run runs once the outermost handler is done,
+// never inside a message box that handler showed.
+LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ++g_handling;
+    const LRESULT result = Form截屏_Message(window, message, wParam, lParam);
+    if (g_handling == 1) RunWaiting();
+    --g_handling;
+    return result;
 }
 
 bool RegisterFormClass(HINSTANCE instance) {
@@ -509,7 +562,7 @@ void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 // to the front can cover the strip on screen while Wine still has the strip
 // above it; out of the topmost windows and back, the strip is put on top anew.
 void ShowAfterRun(bool lastKeyPressed) {
-    ShowRun(run_display::Ended(g_form.run, lastKeyPressed));
+    ShowRun(run_display::Ended(g_form.strip, lastKeyPressed));
     constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
     SetWindowPos(g_form.window, HWND_NOTOPMOST, 0, 0, 0, 0, kInPlace);
     SetWindowPos(g_form.window, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);

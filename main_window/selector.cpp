@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "program/capture_running.h"
+#include "program/gate.h"
 
 namespace selector {
 namespace {
@@ -69,11 +69,11 @@ bool Follow(Selector& selector, bool windowCreated, Kinds check, Answer& answer)
         if (windowCreated || (!selector.walkDue && CandidatesChanged(selector.candidates, check))) {
             selector.walkDue = changed = true;
         }
-        const bool mayChange =
-            !selector.droppedDown && !capture_running::Now() && !chat_list::Walking();
-        if (selector.walkDue && mayChange) {
+        // A walk or a run that waits now has this one made once it is over.
+        if (selector.walkDue && !selector.droppedDown &&
+            gate::Ask(gate::Input::kTimer) == gate::When::kNow) {
             selector.walkDue = false;
-            chat_list::Listing listing = chat_list::ListChatWindows();
+            chat_list::Listing listing = chat_list::ListChatWindows(&selector.candidates);
             selector.candidates = std::move(listing.candidates);
             // Unchanged entries keep their selection: nothing moved under the user.
             if (listing.entries != selector.entries) {
@@ -85,11 +85,20 @@ bool Follow(Selector& selector, bool windowCreated, Kinds check, Answer& answer)
     return changed;
 }
 
+// Whether the window is one the last walk judged, or one of a client's that
+// it did not know: only those can change the list.
+bool MayChangeTheList(const Selector& selector, desktop::WindowChange change) {
+    for (const chat_list::Candidate& c : selector.candidates) {
+        if (c.window == change.window) return true;
+    }
+    return change.kind != desktop::ChangeKind::kDestroyed && chat_list::MayBeListed(change.window);
+}
+
 }  // namespace
 
 Answer Refresh(Selector& selector) {
-    // A click while a walk reads pages comes during that walk: it has its answer.
-    if (chat_list::Walking()) return {};
+    // A click while a walk reads pages is one walk after it.
+    if (gate::Ask(gate::Input::kRefresh) != gate::When::kNow) return {};
     chat_list::Listing listing = chat_list::ListChatWindows();
     Answer answer;
     answer.fill = true;
@@ -112,6 +121,7 @@ Answer Refresh(Selector& selector) {
 }
 
 Answer Pick(Selector& selector, int index) {
+    if (gate::Ask(gate::Input::kPick) != gate::When::kNow) return {};
     selector.selected = index;
     Answer answer;
     answer.focusCapture = true;
@@ -133,14 +143,15 @@ Answer DropDownClosed(Selector& selector, int index) {
     return answer;
 }
 
-// What changed during the capture shows now.
-Answer CaptureEnded(Selector& selector) {
+// What changed during a walk or a run shows now.
+Answer WaitEnded(Selector& selector) {
     Answer answer;
     if (selector.walkDue) FollowSoon(selector, answer);
     return answer;
 }
 
 Answer WindowChanged(Selector& selector, desktop::WindowChange change) {
+    if (gate::Ask(gate::Input::kWindowEvent) != gate::When::kNow) return {};
     // Told once of another program's window, the system tells of that kind.
     if (change.otherProgram) {
         if (change.kind == desktop::ChangeKind::kDestroyed) selector.untold.gone = false;
@@ -149,9 +160,14 @@ Answer WindowChanged(Selector& selector, desktop::WindowChange change) {
         }
         if (change.kind == desktop::ChangeKind::kRenamed) selector.untold.renamed = false;
     }
+    Answer answer;
+    // Any other window's change walks nothing, and makes the look no busier.
+    if (!selector.following || !MayChangeTheList(selector, change)) {
+        KeepLooking(selector, answer);
+        return answer;
+    }
     if (change.kind == desktop::ChangeKind::kCreated) selector.windowCreated = true;
     selector.lookPeriodMs = kLookMs;
-    Answer answer;
     FollowSoon(selector, answer);
     return answer;
 }

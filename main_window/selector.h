@@ -72,11 +72,11 @@ Answer Refresh(Selector& selector);
 // The user picked an entry (CBN_SELCHANGE), with the selection now.
 Answer Pick(Selector& selector, int index);
 // Nothing changes under the user: not while the drop-down is open, nor while
-// a capture runs; the change waits for the update after.
+// a walk or a capture waits; the change waits for the update after.
 Answer DropDownOpened(Selector& selector);
 // With the selection the list closed with.
 Answer DropDownClosed(Selector& selector, int index);
-Answer CaptureEnded(Selector& selector);
+Answer WaitEnded(Selector& selector);
 Answer WindowChanged(Selector& selector, desktop::WindowChange change);
 Answer TimerFired(Selector& selector, Timer timer);
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "program/capture_running.h"
+#include "program/gate.h"
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
 #include "tests/unit/fake_main_window.h"
@@ -25,6 +25,7 @@ protected:
         fake::Reset();
         fake::Form() = {};
         selector = {};
+        runs = 0;
         fake::AddWindow(L"Shell_TrayWnd", L"");
         chat = fake::AddWindow(L"TXGuiFoundation", L"卖家小王");
         fake::State().foreground = fake::kMainWindow;
@@ -38,7 +39,20 @@ protected:
         ASSERT_EQ(selector.selected, 0);
     }
 
-    void Click() { capture_send::Sub新版QQ聊天(selector); }
+    void Click() {
+        if (capture_send::Sub新版QQ聊天(selector) == gate::When::kNow) ++runs;
+    }
+
+    // Every run ends in its last key or in one message, never silently,
+    // unless 青禾 was closed during it.
+    void TearDown() override {
+        if (!fake::Form().open) return;
+        const std::vector<bool>& shown = fake::Form().shownAfterRun;
+        EXPECT_EQ(shown.size(), runs) << "a run ended without a word";
+        EXPECT_EQ(static_cast<size_t>(std::count(shown.begin(), shown.end(), false)),
+                  fake::State().messages.size())
+            << "a run that stopped said nothing, or one that sent said something";
+    }
 
     const Log& log() { return fake::State().log; }
 
@@ -62,6 +76,7 @@ protected:
 
     desktop::Window chat = 0;
     selector::Selector selector;
+    size_t runs = 0;
 };
 
 // Asked whether it answers, restored, brought to the front, with three tries
@@ -340,14 +355,14 @@ TEST_F(CaptureSendTest, AClickDuringARunIsIgnored) {
     int nestedClicks = 0;
     bool runningInside = false;
     fake::State().onEvents = [&] {
-        runningInside = capture_running::Now();
+        runningInside = gate::Current() == gate::Activity::kRunning;
         if (nestedClicks++ == 0) Click();
     };
 
     Click();
 
     EXPECT_TRUE(runningInside);
-    EXPECT_FALSE(capture_running::Now());
+    EXPECT_EQ(gate::Current(), gate::Activity::kIdle);
     EXPECT_EQ(std::count(log().begin(), log().end(), L"capture screen"), 1);
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
 
@@ -515,7 +530,7 @@ TEST_F(CaptureSendTest, AfterTheWindowClosesNoStepHasAnyEffect) {
             EXPECT_EQ(fake::State().clipboardSequence, sequenceWhenClosed);
             EXPECT_EQ(fake::State().clipboardOpenedWithoutOwner, 0);
             EXPECT_TRUE(fake::State().messages.empty());
-            EXPECT_FALSE(capture_running::Now());
+            EXPECT_EQ(gate::Current(), gate::Activity::kIdle);
         }
     }
 }

@@ -236,9 +236,9 @@ TEST_F(BothClients, OneWalkListsBothInReverseZOrder) {
     // included, topmost first; never the browser's. Only the newer client's
     // chat rule asks whether a window is shown.
     const std::vector<chat_list::Candidate> candidates = {
-        {newerA, L"卖家甲", true, true},          {classicB, L"卖家乙", true, false},
-        {newerMain, L"QQ", true, true},           {pool, L"卖家丙", false, true},
-        {newerGroup, L"某某群 (50)", true, true}, {classicHidden, L"卖家丁", false, false}};
+        {newerA, L"卖家甲", true, true, {}},          {classicB, L"卖家乙", true, false, {}},
+        {newerMain, L"QQ", true, true, {}},           {pool, L"卖家丙", false, true, {}},
+        {newerGroup, L"某某群 (50)", true, true, {}}, {classicHidden, L"卖家丁", false, false, {}}};
     EXPECT_EQ(listing.candidates, candidates);
     (void)browserTab;
 }

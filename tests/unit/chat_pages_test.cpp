@@ -8,7 +8,7 @@
 #include "main_window/capture_send.h"
 #include "main_window/chat_list.h"
 #include "main_window/selector.h"
-#include "program/capture_running.h"
+#include "program/gate.h"
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
 #include "tests/unit/fake_main_window.h"
@@ -137,8 +137,9 @@ TEST_F(PagesListed, EachUnderItsConversationReadAllAtOnce) {
     EXPECT_EQ(fake::State().pageReads.count(browser), 0u) << "a browser's page is never read";
     EXPECT_EQ(fake::State().pageReads[settings], 1);
     EXPECT_NEAR(fake::State().clock - start, 0.4, 0.01) << "read at once, not one after another";
-    // The look follows titles.
-    EXPECT_EQ(listing.candidates[0], (chat_list::Candidate{main, L"QQ", true, true}));
+    // The look follows titles; the page read is kept for the walks that follow.
+    EXPECT_EQ(listing.candidates[0],
+              (chat_list::Candidate{main, L"QQ", true, true, fake::Find(main)->page}));
 }
 
 TEST_F(PagesListed, ABusyPageCostsOneDeadlineAndFallsBackToTheTitle) {
@@ -187,17 +188,18 @@ TEST_F(PagesListed, TheClassicMainWindowKeepsTheUsualMessage) {
     EXPECT_EQ(chat_list::ListChatWindows().message, texts::kNoChatWindowMessage);
 }
 
-// A click while "刷新" waits for pages comes inside that walk: neither a
-// second walk nor a capture starts in it.
+// A click while "刷新" waits for pages is kept for after that walk: neither a
+// second walk nor a capture starts in it, and each comes once.
 TEST_F(PagesListed, NothingStartsWhileAWalkWaitsForPages) {
     const auto main = Add(kQQ, L"QQ", Named(L"卖家甲"));
     selector::Selector selector;
     int clicks = 0;
     fake::State().onEvents = [&] {
         if (clicks++ > 0) return;
-        const selector::Answer nested = selector::Refresh(selector);
-        EXPECT_FALSE(nested.fill);
-        capture_send::Sub新版QQ聊天(selector);
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_FALSE(selector::Refresh(selector).fill);
+            EXPECT_EQ(capture_send::Sub新版QQ聊天(selector), gate::When::kAfter);
+        }
     };
 
     selector::Refresh(selector);
@@ -205,8 +207,12 @@ TEST_F(PagesListed, NothingStartsWhileAWalkWaitsForPages) {
     EXPECT_EQ(fake::State().pageReads[main], 1);
     EXPECT_EQ(std::count(fake::State().log.begin(), fake::State().log.end(), L"capture screen"), 0);
     EXPECT_TRUE(fake::State().messages.empty());
-    EXPECT_FALSE(capture_running::Now());
+    EXPECT_EQ(gate::Current(), gate::Activity::kIdle);
     EXPECT_EQ(selector.entries.size(), 2u);
+    const gate::Waiting waiting = gate::TakeWaiting();
+    EXPECT_TRUE(waiting.refresh);
+    EXPECT_TRUE(waiting.capture);
+    EXPECT_FALSE(gate::TakeWaiting().Any()) << "taken once";
 }
 
 // Before each key, the page of a chat listed by it must still name exactly

@@ -5,6 +5,7 @@
 
 #include "desktop/screenshot_steps.h"
 #include "desktop/title_text.h"
+#include "program/gate.h"
 
 namespace fake {
 namespace {
@@ -34,9 +35,12 @@ void RunUserActions() {
 
 Desktop& State() { return g_desktop; }
 
+// The program's gate too: nothing a test left running or waiting reaches the next.
 void Reset() {
     g_desktop = Desktop{};
     g_nextHandle = 0x100;
+    gate::End();
+    gate::TakeWaiting();
 }
 
 desktop::Window AddWindow(std::wstring className, std::wstring title) {

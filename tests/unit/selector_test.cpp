@@ -5,7 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "program/capture_running.h"
+#include "main_window/capture_send.h"
+#include "program/gate.h"
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
 
@@ -21,7 +22,6 @@ constexpr wchar_t kQQ[] = L"TXGuiFoundation";
 constexpr wchar_t kChromium[] = L"Chrome_WidgetWin_1";
 constexpr std::uint32_t kQQProcess = 40;
 const std::wstring kPrompt = texts::kPromptEntry;
-constexpr desktop::WindowChange kCreatedElsewhere{desktop::ChangeKind::kCreated, true};
 
 // The desktop of one case, its windows named by the title they opened with.
 std::map<std::wstring, desktop::Window> g_windows;
@@ -36,6 +36,18 @@ void Retitle(const std::wstring& title, const std::wstring& to) {
     fake::Find(g_windows.at(title))->title = to;
 }
 void Hide(const std::wstring& title) { fake::Find(g_windows.at(title))->visible = false; }
+void Show(const std::wstring& title) { fake::Find(g_windows.at(title))->visible = true; }
+// A window of the newer client whose page shows that conversation.
+void OpenPaged(const std::wstring& title, const std::wstring& conversation) {
+    OpenNewer(title);
+    fake::Find(g_windows.at(title))->page = {desktop::PageRead::kNamed, conversation};
+}
+int PageReads(const std::wstring& title) { return fake::State().pageReads[g_windows.at(title)]; }
+
+// The system tells of the window opened last.
+desktop::WindowChange CreatedElsewhere() {
+    return {desktop::ChangeKind::kCreated, true, fake::State().windows.back().handle};
+}
 
 void ResetDesktop() {
     fake::Reset();
@@ -74,7 +86,30 @@ struct View {
         if (answer.recolour) colour = selector::Colour(model);
     }
 
-    void Refresh() { Render(selector::Refresh(model)); }
+    // What a walk or a run kept comes once the outermost handler is done, as
+    // the window runs it.
+    int depth = 0;
+    int keptCaptures = 0;
+    template <typename Handler>
+    void Handle(Handler handler) {
+        ++depth;
+        handler();
+        if (depth == 1) RunWaiting();
+        --depth;
+    }
+    void RunWaiting() {
+        while (gate::Current() == gate::Activity::kIdle) {
+            const gate::Waiting w = gate::TakeWaiting();
+            if (!w.Any()) return;
+            if (w.timer) Render(selector::WaitEnded(model));
+            if (w.refresh) Refresh();
+            keptCaptures += w.capture;
+        }
+    }
+
+    void Refresh() {
+        Handle([this] { Render(selector::Refresh(model)); });
+    }
     // As the control does, then tells.
     void Pick(int index) {
         selected = index;
@@ -91,10 +126,14 @@ struct View {
         if (watching) Render(selector::WindowChanged(model, change));
     }
     void FireSettle() {
-        if (settleTimer) Render(selector::TimerFired(model, selector::Timer::kSettle));
+        if (settleTimer) {
+            Handle([this] { Render(selector::TimerFired(model, selector::Timer::kSettle)); });
+        }
     }
     void FireLook() {
-        if (lookTimer) Render(selector::TimerFired(model, selector::Timer::kLook));
+        if (lookTimer) {
+            Handle([this] { Render(selector::TimerFired(model, selector::Timer::kLook)); });
+        }
     }
 
     std::vector<std::wstring> Texts() const {
@@ -143,7 +182,7 @@ TEST_P(SelectorTest, FollowsTheDesktop) {
         const chat_list::Entry before = SelectedEntry(view.model);
         step.change();
         if (step.created) {
-            view.WindowEvent(kCreatedElsewhere);
+            view.WindowEvent(CreatedElsewhere());
             ASSERT_TRUE(view.settleTimer) << "the update is not scheduled";
             view.FireSettle();
             EXPECT_FALSE(view.settleTimer) << "the settle timer runs on";
@@ -308,7 +347,7 @@ TEST(Selector, RefreshChoosesTheSingleChatAgainAfterALoss) {
     Close(L"甲");
     view.FireLook();
     Open(L"乙");
-    view.WindowEvent(kCreatedElsewhere);
+    view.WindowEvent(CreatedElsewhere());
     view.FireSettle();
     ASSERT_EQ(view.SelectedText(), kPrompt);
 
@@ -447,8 +486,9 @@ TEST(Selector, AnEventLooksAtEveryKind) {
     }
     view.FireSettle();
     ASSERT_FALSE(view.lookTimer);
+    const desktop::Window gone = g_windows.at(L"甲");
     Close(L"甲");
-    view.WindowEvent({desktop::ChangeKind::kDestroyed, true});
+    view.WindowEvent({desktop::ChangeKind::kDestroyed, true, gone});
     view.FireSettle();
     EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"乙", kPrompt}));
 }
@@ -472,7 +512,7 @@ TEST(Selector, LookBacksOffWhileNothingChanges) {
     EXPECT_EQ(selector::kLookMaxMs, 3000u);
 
     // Even one that tells nothing of the kinds: a window destroyed, whose is unknown.
-    view.WindowEvent({desktop::ChangeKind::kDestroyed, false});
+    view.WindowEvent({desktop::ChangeKind::kDestroyed, false, g_windows.at(L"甲")});
     view.FireSettle();
     EXPECT_EQ(view.lookPeriod, selector::kLookMs) << "after an event";
 
@@ -516,7 +556,7 @@ TEST(Selector, NothingBeforeTheFirstRefresh) {
     Open(L"甲");
     View view;
     view.watching = true;  // as if told anyway
-    view.WindowEvent(kCreatedElsewhere);
+    view.WindowEvent(CreatedElsewhere());
     view.FireSettle();
     EXPECT_TRUE(view.entries.empty());
     EXPECT_FALSE(view.lookTimer);
@@ -558,7 +598,7 @@ void PrintTo(const Blocked& b, std::ostream* os) { *os << b.name; }
 class SeenWhileBlocked : public testing::TestWithParam<Blocked> {
 protected:
     void SetUp() override { ResetDesktop(); }
-    void TearDown() override { capture_running::Set(false); }
+    void TearDown() override { gate::End(); }
 };
 
 TEST_P(SeenWhileBlocked, IsNotForgotten) {
@@ -569,7 +609,7 @@ TEST_P(SeenWhileBlocked, IsNotForgotten) {
     b.block(view);
 
     Open(L"乙");
-    view.WindowEvent(kCreatedElsewhere);
+    view.WindowEvent(CreatedElsewhere());
     view.FireSettle();
     view.FireLook();
     EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"甲", kPrompt})) << "changed under the user";
@@ -585,11 +625,111 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SeenWhileBlocked,
     testing::Values(Blocked{"DropDownOpen", [](View& v) { v.DropDown(); },
                             [](View& v) { v.CloseUp(); }},
-                    Blocked{"CaptureRunning", [](View&) { capture_running::Set(true); },
+                    Blocked{"CaptureRunning",
+                            [](View&) { gate::Begin(gate::Activity::kRunning); },
                             [](View& v) {
-                                capture_running::Set(false);
-                                v.Render(selector::CaptureEnded(v.model));
+                                gate::End();
+                                v.Render(selector::WaitEnded(v.model));
+                            }},
+                    Blocked{"Walking", [](View&) { gate::Begin(gate::Activity::kWalking); },
+                            [](View& v) {
+                                gate::End();
+                                ASSERT_TRUE(gate::TakeWaiting().timer);
+                                v.Render(selector::WaitEnded(v.model));
                             }}),
     [](const testing::TestParamInfo<Blocked>& p) { return p.param.name; });
+
+// A timer that fires while a walk waits for pages is one walk after it: a
+// walk nested in that wait would read the pages the outer one is reading,
+// and end the walk under it.
+TEST(Selector, ATimerDuringThePageWaitIsOneWalkAfterIt) {
+    ResetDesktop();
+    OpenPaged(L"QQ", L"卖家甲");
+    Open(L"乙");
+    View view;
+    view.Refresh();
+    view.PickText(L"卖家甲");
+    ASSERT_EQ(view.SelectedText(), L"卖家甲");
+
+    // A chat of the newer client opens, whose page the next walk reads; as it
+    // waits for it, a classic chat opens too and the settle timer fires.
+    OpenPaged(L"卖家丙", L"卖家丙");
+    bool opened = false;
+    fake::State().onEvents = [&] {
+        if (opened) return;
+        opened = true;
+        Open(L"丁");
+        view.WindowEvent(CreatedElsewhere());
+        view.FireSettle();
+        view.FireLook();
+        EXPECT_EQ(gate::Current(), gate::Activity::kWalking) << "the walk was ended under itself";
+    };
+    view.WindowEvent({desktop::ChangeKind::kCreated, true, g_windows.at(L"卖家丙")});
+    view.FireSettle();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"卖家丙", L"乙", L"卖家甲", kPrompt}));
+
+    ASSERT_TRUE(view.settleTimer) << "the walk due after it was forgotten";
+    view.FireSettle();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"丁", L"卖家丙", L"乙", L"卖家甲", kPrompt}));
+    EXPECT_EQ(view.SelectedText(), L"卖家甲");
+    EXPECT_EQ(PageReads(L"QQ"), 1);
+    EXPECT_EQ(PageReads(L"卖家丙"), 1);
+}
+
+// Only a window that can be a client's starts a walk, and a walk after
+// "刷新" reads a page only where its window is new or was renamed, shown or
+// hidden: reading a page makes windows in the client's process (Wine's UI
+// Automation does), and these must not start the next read.
+TEST(Selector, PagesAreReadAgainOnlyWhereTheirWindowChanged) {
+    ResetDesktop();
+    OpenPaged(L"QQ", L"卖家甲");
+    View view;
+    view.Refresh();
+    ASSERT_EQ(PageReads(L"QQ"), 1);
+
+    for (const wchar_t* otherClass : {L"Message", L"IME", L"Notepad"}) {
+        g_windows[otherClass] = fake::AddWindowOf(kQQProcess, otherClass, L"");
+        view.WindowEvent(CreatedElsewhere());
+        EXPECT_FALSE(view.settleTimer) << "a walk for a window of class " << otherClass;
+    }
+    view.WindowEvent({desktop::ChangeKind::kDestroyed, true, g_windows.at(L"Message")});
+    EXPECT_FALSE(view.settleTimer) << "a walk for a window no walk judged";
+
+    Open(L"乙");
+    view.WindowEvent(CreatedElsewhere());
+    view.FireSettle();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"乙", L"卖家甲", kPrompt}));
+    EXPECT_EQ(PageReads(L"QQ"), 1) << "read again, unchanged";
+    for (int i = 0; i < 5; ++i) view.FireLook();
+    EXPECT_EQ(PageReads(L"QQ"), 1) << "the look read a page";
+
+    Hide(L"QQ");
+    view.FireLook();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"乙", kPrompt}));
+    Show(L"QQ");
+    view.FireLook();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"乙", L"卖家甲", kPrompt}));
+    EXPECT_EQ(PageReads(L"QQ"), 2) << "shown again, its page is read again";
+}
+
+// Clicks kept while "刷新" waits for pages: one more walk after it however
+// often "刷新" came, and "截屏并发送" comes back once.
+TEST(Selector, ClicksDuringAWalkComeOnceAfterIt) {
+    ResetDesktop();
+    OpenPaged(L"QQ", L"卖家甲");
+    View view;
+    int nested = 0;
+    fake::State().onEvents = [&] {
+        if (nested++ > 0) return;
+        view.Refresh();
+        view.Refresh();
+        EXPECT_EQ(capture_send::Sub新版QQ聊天(view.model), gate::When::kAfter);
+    };
+    view.Refresh();
+    EXPECT_EQ(PageReads(L"QQ"), 2) << "one walk, then one more";
+    EXPECT_EQ(view.keptCaptures, 1);
+    EXPECT_EQ(view.SelectedText(), L"卖家甲");
+}
 
 }  // namespace
