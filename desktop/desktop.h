@@ -168,6 +168,9 @@ struct PageName {
 // ticket 0 (no read could start) collects as unreadable.
 using PageTicket = std::uint32_t;
 PageTicket BeginPageRead(Window topLevel, double budgetSeconds);
+// One read of the Name of the header the window's last full read found:
+// unreadable where none was found or it is no longer there.
+PageTicket BeginHeaderRead(Window topLevel, double budgetSeconds);
 PageName CollectPageRead(PageTicket ticket, double deadline);
 
 }  // namespace desktop

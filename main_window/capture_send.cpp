@@ -31,29 +31,22 @@ constexpr double kPageCheckGrace = 0.2;
     return GoesOn();
 }
 
-// The chat the user chose: its window, and how it was judged when chosen:
-// which client's chat, named what, and from where.
+// The chat the user chose, as listed, and whose chat it is now; none when
+// nothing is selected, or the selection is no chat under that name now.
 struct Chosen {
-    desktop::Window window = 0;
-    chat_list::Judgement judged;
+    chat_list::Entry entry;
+    chat_list::Client client = chat_list::Client::kNone;
 };
 
-// None when nothing is selected, or the selection is no chat under that
-// name now.
-// A chat named by its page is checked by its page before each key.
 Chosen ChosenNow(const selector::Selector& selector) {
     const chat_list::Entry* entry = selector::Selected(selector);
     if (!entry) return {};
-    if (entry->namedBy == chat_list::NameSource::kPage) {
-        const chat_list::Facts facts = chat_list::ReadFacts(entry->window);
-        if (!chat_list::ReadsPage(facts)) return {};
-        return {entry->window,
-                {facts.client, true, entry->text, chat_list::NameSource::kPage, facts.visible}};
-    }
-    chat_list::Judgement judged = chat_list::Judge(entry->window);
-    if (!judged.chat || judged.name != entry->text) return {};
-    return {entry->window, std::move(judged)};
+    const chat_list::Client client = chat_list::ChatClientNow(*entry);
+    return client == chat_list::Client::kNone ? Chosen{} : Chosen{*entry, client};
 }
+
+// Still that client's chat under the chosen name: a check made before every key.
+bool StillTheChat(const Chosen& chat) { return chat_list::ChatClientNow(chat.entry) == chat.client; }
 
 // Modifier down, key down, modifier up, key up: QQ sees the chord complete
 // before the key is released. A key alone goes down and up.
@@ -67,63 +60,35 @@ void SendChord(const chat_list::Chord& chord) {
     desktop::SendKeys(keys);
 }
 
-// Still the person the selector names, in a chat window of the same client:
-// a closed chat's handle may have been reused by another window (a browser's
-// has the newer client's class), the newer client hides a closed chat's
-// window for later, and QQ's merged chat window renames itself to the
-// contact whose tab is active.
-bool StillShowsTheChosenChat(const Chosen& chat) {
-    if (!chat.judged.chat || !desktop::WindowExists(chat.window)) return false;
-    if (chat.judged.namedBy == chat_list::NameSource::kPage) {
-        const chat_list::Facts facts = chat_list::ReadFacts(chat.window);
-        return chat_list::ReadsPage(facts) && facts.client == chat.judged.client;
-    }
-    const chat_list::Judgement now = chat_list::Judge(chat.window);
-    return now.chat && now.client == chat.judged.client && now.name == chat.judged.name &&
-           now.namedBy == chat.judged.namedBy;
+// The page of a chat named by it is read while the program waits before a
+// key: it begins as the wait begins and is collected right before the key,
+// and may take a little longer than the wait.
+chat_list::NameCheck BeginNameCheck(const Chosen& chat, float wait) {
+    return chat_list::BeginNameCheck(chat.entry, wait + kPageCheckGrace);
 }
 
-// The page of a chat named by it, read while the program waits before a
-// key: it begins as the wait begins and is collected right before the key.
-struct PageCheck {
-    desktop::PageTicket ticket = 0;
-    double deadline = 0;
-    bool reading = false;
-};
-
-PageCheck BeginPageCheck(const Chosen& chat, float wait) {
-    if (chat.judged.namedBy != chat_list::NameSource::kPage) return {};
-    const double budget = wait + kPageCheckGrace;
-    return {desktop::BeginPageRead(chat.window, budget), desktop::Now() + budget, true};
-}
-
-// True when the page names exactly the chosen person, or the chat is named
-// by its title. Anything else, a late or unreadable page too, is no chat.
 // Collected in any case; once the run is over, without waiting.
-bool PageStillNames(const Chosen& chat, PageCheck& check) {
-    if (!check.reading) return true;
-    check.reading = false;
-    const desktop::PageName page =
-        desktop::CollectPageRead(check.ticket, GoesOn() ? check.deadline : 0);
-    return page.read == desktop::PageRead::kNamed && page.name == chat.judged.name;
+bool NameStillShown(const Chosen& chat, chat_list::NameCheck& check) {
+    return chat_list::NameStillShown(check, chat.entry, GoesOn());
 }
 
 // Keys go to the chat itself only: a dialog of the chat in front would take
 // Alt+S as the press of one of its buttons.
-bool InFront(const Chosen& chat) { return desktop::ForegroundWindow() == chat.window; }
+bool InFront(const Chosen& chat) { return desktop::ForegroundWindow() == chat.entry.window; }
 
 // Restores the chat and brings it to the front within one step's wait, trying
 // again while Windows keeps another window in front. A chat whose thread does
 // not answer within the step would take the keys only once it recovers, into
 // whatever it shows then: it gets none.
-bool BringChatToFront(const Chosen& chat, PageCheck& check) {
-    const std::uint32_t question = desktop::AskForAnswer(chat.window);
-    desktop::Restore(chat.window);
-    desktop::BringToForeground(chat.window);
-    check = BeginPageCheck(chat, kStepWait);
+bool BringChatToFront(const Chosen& chat, chat_list::NameCheck& check) {
+    const desktop::Window window = chat.entry.window;
+    const std::uint32_t question = desktop::AskForAnswer(window);
+    desktop::Restore(window);
+    desktop::BringToForeground(window);
+    check = BeginNameCheck(chat, kStepWait);
     for (int slice = 1; slice <= kForegroundTries; ++slice) {
         if (!Waited(kStepWait / kForegroundTries)) return false;
-        if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(chat.window);
+        if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(window);
     }
     return desktop::HasAnswered(question);
 }
@@ -135,10 +100,10 @@ bool BringChatToFront(const Chosen& chat, PageCheck& check) {
 // chosen contact.
 bool ReadyForChord(const Chosen& chat) {
     for (int attempt = 0;; ++attempt) {
-        if (!GoesOn() || !StillShowsTheChosenChat(chat)) return false;
+        if (!GoesOn() || !StillTheChat(chat)) return false;
         if (InFront(chat)) return true;
         if (attempt == kForegroundTries) return false;
-        desktop::BringToForeground(chat.window);
+        desktop::BringToForeground(chat.entry.window);
         if (!Waited(kRefrontWait)) return false;
     }
 }
@@ -206,21 +171,21 @@ void CaptureAndSend(const selector::Selector& selector) {
     // Read the selection only now: a pick made during the waits counts.
     if (!selector.entries.empty() && !Waited(kStepWait)) return;
     const Chosen chat = ChosenNow(selector);
-    if (chat.window == 0 || !StillShowsTheChosenChat(chat)) return ReportNoChat(picture);
-    PageCheck check;
+    if (chat.client == chat_list::Client::kNone) return ReportNoChat(picture);
+    chat_list::NameCheck check;
     const bool inFront = BringChatToFront(chat, check);
-    if (!PageStillNames(chat, check) || !inFront || !ReadyForChord(chat)) {
+    if (!NameStillShown(chat, check) || !inFront || !ReadyForChord(chat)) {
         return ReportNoChat(picture);
     }
     if (!PictureOnClipboard(picture)) return Report(texts::kScreenshotNotOnClipboardMessage);
     SendChord(chat_list::kPasteChord);
-    check = BeginPageCheck(chat, kStepWait);
+    check = BeginNameCheck(chat, kStepWait);
     const bool waited = Waited(kStepWait);
-    const bool named = PageStillNames(chat, check);
+    const bool named = NameStillShown(chat, check);
     if (!waited) return;
 
     // From here on the picture is in the chat's input box.
-    for (const chat_list::Chord& chord : chat_list::SendChords(chat.judged.client)) {
+    for (const chat_list::Chord& chord : chat_list::SendChords(chat.client)) {
         if (!named || !ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
         SendChord(chord);
     }
@@ -231,7 +196,7 @@ void CaptureAndSend(const selector::Selector& selector) {
 }  // namespace
 
 // The capture-and-send click. The name is historical: its 新版 never meant
-// the newer QQ client, which the selector tells apart by its windows.
+// today's QQ client (QQNT), which the selector tells apart by its windows.
 gate::When Sub新版QQ聊天(const selector::Selector& selector) {
     const gate::When when = gate::Ask(gate::Input::kCapture);
     if (when != gate::When::kNow) return when;

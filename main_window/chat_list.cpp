@@ -34,54 +34,62 @@ bool ImageIs(std::wstring_view path, std::wstring_view lowerFileName) {
 }
 
 // The classic client's windows that carry no contact's name: its floating
-// and menu windows, its news pop-ups, and its main window, titled "QQ".
-bool IsClassicChat(const Facts& facts) {
-    const std::wstring_view title = facts.title;
-    const std::wstring_view t = Trimmed(title);
-    return !t.empty() && !EqualsIgnoringAsciiCase(t.substr(0, 6), L"qq2014") &&
-           !EqualsIgnoringAsciiCase(t, L"txfloatingwnd") &&
-           !EqualsIgnoringAsciiCase(t, L"txmenuwindow") && title != L"QQ";
+// and menu windows and its news pop-ups.
+bool IsClassicOtherWindow(std::wstring_view t) {
+    return EqualsIgnoringAsciiCase(t.substr(0, 6), L"qq2014") ||
+           EqualsIgnoringAsciiCase(t, L"txfloatingwnd") || EqualsIgnoringAsciiCase(t, L"txmenuwindow");
 }
 
-// The newer client's windows that are no chat, by their titles: its main
-// window, its viewers, tools and dialogs, and a chat's history.
-constexpr const wchar_t* kChromiumOtherWindows[] = {
+// Today's client's windows that are no chat, by their titles: its viewers,
+// tools and dialogs, and a chat's history, which may well show the
+// conversation's header but has no input box to paste into.
+constexpr const wchar_t* kQQNTOtherWindows[] = {
     L"图片查看器", L"视频播放器", L"群公告",   L"文件管理器", L"收藏", L"设置",
     L"群文件", L"转发",       L"选择联系人", L"发送文件", L"接收文件",   L"截图",
 };
 constexpr std::wstring_view kHistoryEnding = L"的聊天记录";
 
-// The newer client keeps hidden windows ready for chats to come; a window
-// without a taskbar button is one of those, or a pop-up of another.
-bool IsChromiumChat(const Facts& facts) {
-    const std::wstring_view t = Trimmed(facts.title);
-    if (!facts.taskbarButton || t.empty() || facts.title == L"QQ" || t.ends_with(kHistoryEnding))
-        return false;
-    for (const wchar_t* other : kChromiumOtherWindows) {
-        if (t == other) return false;
+bool IsQQNTOtherWindow(std::wstring_view t) {
+    if (t.ends_with(kHistoryEnding)) return true;
+    for (const wchar_t* other : kQQNTOtherWindows) {
+        if (t == other) return true;
     }
-    return true;
+    return false;
 }
 
-constexpr wchar_t kChromiumClientImage[] = L"qq.exe";
+constexpr wchar_t kQQNTClientImage[] = L"qq.exe";
 
 constexpr Chord kClassicSend[] = {{kVkLeftAlt, kVkS}, {kVkControl, kVkReturn}};
-constexpr Chord kChromiumSend[] = {{0, kVkReturn}};
+constexpr Chord kQQNTSend[] = {{0, kVkReturn}};
 
 // A client: the class of its windows, the image file of the process they
-// must belong to (none: any process), which of them are chats, and the keys
-// that send.
+// must belong to, what names its chats, which of its windows are never
+// chats, and the keys that send.
 struct ClientRow {
     Client client;
     const wchar_t* windowClass;
-    const wchar_t* processImage;  // a file name in lower case
-    bool (*isChat)(const Facts& facts);
+    const wchar_t* processImage;  // a file name in lower case; none: any process
+    // Its main window's title, which names no one.
+    const wchar_t* mainWindowTitle;
+    // Where a chat's name comes from: the title, or the page's header where
+    // the page names someone, the title elsewhere.
+    NameSource namedBy;
+    // Its windows without one are kept hidden for chats to come, or are
+    // pop-ups of another: none of them is a chat.
+    bool needsTaskbarButton;
+    // Showing or hiding a window can change how it is judged; the classic
+    // client's rule has no visibility test, so a look needs no read of it.
+    bool visibilityCounts;
+    // Its windows that are never chats, by their trimmed titles.
+    bool (*isOtherWindow)(std::wstring_view trimmedTitle);
     std::span<const Chord> sendChords;
 };
 
 constexpr ClientRow kClients[] = {
-    {Client::kClassic, kClassicWindowClass, nullptr, IsClassicChat, kClassicSend},
-    {Client::kChromium, kChromiumWindowClass, kChromiumClientImage, IsChromiumChat, kChromiumSend},
+    {Client::kClassic, kClassicWindowClass, nullptr, L"QQ", NameSource::kTitle, false, false,
+     IsClassicOtherWindow, kClassicSend},
+    {Client::kQQNT, kQQNTWindowClass, kQQNTClientImage, L"QQ", NameSource::kPage, true, true,
+     IsQQNTOtherWindow, kQQNTSend},
 };
 
 const ClientRow* RowOfClass(std::wstring_view className) {
@@ -89,6 +97,25 @@ const ClientRow* RowOfClass(std::wstring_view className) {
         if (className == row.windowClass) return &row;
     }
     return nullptr;
+}
+
+const ClientRow* RowOf(Client client) {
+    for (const ClientRow& row : kClients) {
+        if (row.client == client) return &row;
+    }
+    return nullptr;
+}
+
+// Whether the client's rules, by title and taskbar button, leave the window
+// a possible chat at all.
+bool MayBeAChat(const ClientRow& row, const Facts& facts) {
+    return (!row.needsTaskbarButton || facts.taskbarButton) &&
+           !row.isOtherWindow(Trimmed(facts.title));
+}
+
+// A chat by its title: one that names someone.
+bool NamesSomeone(const ClientRow& row, const Facts& facts) {
+    return !Trimmed(facts.title).empty() && facts.title != row.mainWindowTitle;
 }
 
 bool Holds(const std::vector<std::uint32_t>& processes, std::uint32_t process) {
@@ -122,43 +149,59 @@ bool OwnedBy(desktop::Window window, const wchar_t* image, ProcessAnswers& answe
     return process != 0 && Holds(answers.qq, process);
 }
 
-// The classic client's chat rule has no visibility test: a look at its
-// windows needs no visibility read.
-bool VisibilityCounts(Client client) { return client != Client::kClassic; }
-
-const ClientRow* RowOf(Client client) {
-    for (const ClientRow& row : kClients) {
-        if (row.client == client) return &row;
-    }
-    return nullptr;
+// Is it the main window of a client whose page names its chats, showing no
+// conversation now? One hidden to the tray has no taskbar button: it is no
+// window to open a conversation in.
+bool IsIdleMainWindow(const Facts& facts) {
+    const ClientRow* row = RowOf(facts.client);
+    return row && row->namedBy == NameSource::kPage && MayBeAChat(*row, facts) &&
+           facts.title == row->mainWindowTitle && facts.page.read != desktop::PageRead::kNamed;
 }
 
-// Is it the newer client's main window, which shows no conversation now?
-bool IsIdleChromiumMainWindow(const Facts& facts) {
-    return facts.client == Client::kChromium && facts.taskbarButton &&
-           facts.title == L"QQ" && facts.page.read != desktop::PageRead::kNamed;
+bool VisibilityCounts(Client client) {
+    const ClientRow* row = RowOf(client);
+    return row && row->visibilityCounts;
 }
 
 }  // namespace
 
 bool ReadsPage(const Facts& facts) {
-    return facts.client == Client::kChromium && facts.taskbarButton;
+    const ClientRow* row = RowOf(facts.client);
+    return row && row->namedBy == NameSource::kPage && MayBeAChat(*row, facts);
 }
 
 Judgement Judged(const Facts& facts) {
     const ClientRow* row = RowOf(facts.client);
     if (!row) return {};
+    if (!MayBeAChat(*row, facts)) return {row->client, false, facts.title, NameSource::kTitle};
     if (ReadsPage(facts) && facts.page.read == desktop::PageRead::kNamed) {
-        return {row->client, true, facts.page.name, NameSource::kPage, facts.visible};
+        return {row->client, true, std::wstring(WithoutMemberCount(facts.page.name)),
+                NameSource::kPage};
     }
-    return {row->client, row->isChat(facts), facts.title, NameSource::kTitle, facts.visible};
+    return {row->client, NamesSomeone(*row, facts), facts.title, NameSource::kTitle};
+}
+
+std::wstring_view WithoutMemberCount(std::wstring_view name) {
+    std::wstring_view rest = name;
+    if (!rest.ends_with(L')')) return name;
+    rest.remove_suffix(1);
+    size_t digits = 0;
+    while (digits < rest.size() && rest[rest.size() - 1 - digits] >= L'0' &&
+           rest[rest.size() - 1 - digits] <= L'9') {
+        ++digits;
+    }
+    if (digits == 0 || digits == rest.size() || rest[rest.size() - 1 - digits] != L'(') return name;
+    rest.remove_suffix(digits + 1);
+    rest = Trimmed(rest);
+    // A name that is a count alone is a name.
+    return rest.empty() ? name : rest;
 }
 
 Facts ReadFacts(desktop::Window window, ProcessAnswers& processes) {
     const ClientRow* row = RowOfClass(desktop::ClassName(window));
     if (!row || (row->processImage && !OwnedBy(window, row->processImage, processes))) return {};
     Facts facts{row->client, desktop::WindowTitle(window), desktop::IsVisible(window), false, {}};
-    if (row->client == Client::kChromium) facts.taskbarButton = desktop::HasTaskbarButton(window);
+    if (row->needsTaskbarButton) facts.taskbarButton = desktop::HasTaskbarButton(window);
     return facts;
 }
 
@@ -167,15 +210,50 @@ Facts ReadFacts(desktop::Window window) {
     return ReadFacts(window, processes);
 }
 
-Judgement Judge(desktop::Window window) { return Judged(ReadFacts(window)); }
+Judgement JudgedByTitle(desktop::Window window) { return Judged(ReadFacts(window)); }
+
+Client ChatClientNow(const Entry& entry) {
+    if (entry.window == 0 || !desktop::WindowExists(entry.window)) return Client::kNone;
+    const Facts facts = ReadFacts(entry.window);
+    if (entry.namedBy == NameSource::kPage) return ReadsPage(facts) ? facts.client : Client::kNone;
+    const Judgement now = Judged(facts);
+    const bool same = now.chat && now.namedBy == NameSource::kTitle && now.name == entry.text;
+    return same ? now.client : Client::kNone;
+}
+
+namespace {
+
+bool Names(const desktop::PageName& page, const std::wstring& conversation) {
+    return page.read == desktop::PageRead::kNamed && WithoutMemberCount(page.name) == conversation;
+}
+
+}  // namespace
+
+NameCheck BeginNameCheck(const Entry& entry, double seconds) {
+    if (entry.namedBy != NameSource::kPage) return {};
+    return {entry.window, desktop::BeginHeaderRead(entry.window, seconds), desktop::Now() + seconds,
+            true};
+}
+
+bool NameStillShown(NameCheck& check, const Entry& entry, bool wait) {
+    if (!check.reading) return true;
+    check.reading = false;
+    if (Names(desktop::CollectPageRead(check.ticket, wait ? check.deadline : 0), entry.text)) {
+        return true;
+    }
+    // The header found before is gone or names another: the page is searched
+    // once more, in the time left.
+    const double left = check.deadline - desktop::Now();
+    if (!wait || left <= 0) return false;
+    return Names(desktop::CollectPageRead(desktop::BeginPageRead(check.window, left), check.deadline),
+                 entry.text);
+}
 
 bool MayBeListed(desktop::Window window) {
     ProcessAnswers processes;
     const ClientRow* row = RowOfClass(desktop::ClassName(window));
     return row && (!row->processImage || OwnedBy(window, row->processImage, processes));
 }
-
-bool IsQQImage(std::wstring_view imagePath) { return ImageIs(imagePath, kChromiumClientImage); }
 
 std::span<const Chord> SendChords(Client client) {
     const ClientRow* row = RowOf(client);
@@ -238,8 +316,10 @@ Listing ListChatWindows(const std::vector<Candidate>* known) {
     bool idleMainWindow = false;
     for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
         Judgement judged = Judged(it->facts);
-        if (judged.chat) listing.entries.push_back({std::move(judged.name), it->window, judged.namedBy});
-        idleMainWindow = idleMainWindow || IsIdleChromiumMainWindow(it->facts);
+        if (judged.chat) {
+            listing.entries.push_back({std::move(judged.name), it->window, judged.namedBy});
+        }
+        idleMainWindow = idleMainWindow || IsIdleMainWindow(it->facts);
     }
     // The look compares titles, whatever the entry is named by.
     for (Seen& s : seen) {

@@ -14,20 +14,21 @@ namespace chat_list {
 
 // The two generations of the QQ client, told apart by their windows.
 enum class Client : std::uint8_t {
-    kNone,      // not a QQ chat window
-    kClassic,   // windows of class "TXGuiFoundation"
-    kChromium,  // QQ 9.9 and later: "Chrome_WidgetWin_1" windows of a QQ.exe process
+    kNone,     // not a QQ chat window
+    kClassic,  // windows of class "TXGuiFoundation"
+    kQQNT,     // today's QQ, 9.9 and later, built on Chromium: "Chrome_WidgetWin_1"
+               // windows of a QQ.exe process
 };
 
 inline constexpr wchar_t kClassicWindowClass[] = L"TXGuiFoundation";
 // The class of every Chromium browser and Electron app too: only the
 // process's image file tells QQ's windows from theirs.
-inline constexpr wchar_t kChromiumWindowClass[] = L"Chrome_WidgetWin_1";
+inline constexpr wchar_t kQQNTWindowClass[] = L"Chrome_WidgetWin_1";
 
 // Where the name a chat is listed under comes from.
 enum class NameSource : std::uint8_t {
     kTitle,  // the window's stored caption, as read
-    kPage,   // the conversation header on the newer client's page
+    kPage,   // the conversation header on today's client's page
 };
 
 // What one window is, as far as the program cares.
@@ -36,36 +37,42 @@ struct Judgement {
     bool chat = false;              // one of that client's chats
     std::wstring name;              // the chat's name as listed, untrimmed
     NameSource namedBy = NameSource::kTitle;
-    bool visible = false;
     bool operator==(const Judgement&) const = default;
 };
 
 // What is read of a window to judge it. The page is read only where
 // ReadsPage says so; unread, it is unreadable.
 struct Facts {
-    Client client = Client::kNone;  // by its class, and for the newer client its process
+    Client client = Client::kNone;  // by its class, and where the client says, its process
     std::wstring title;
     bool visible = false;
-    bool taskbarButton = false;  // read for the newer client only
+    bool taskbarButton = false;  // read where the client's rule needs it
     desktop::PageName page;
 };
 
-// Whether a window's page is worth reading: the newer client's windows that
-// have a taskbar button. A browser's windows are never QQ's.
+// Whether a window's page is worth reading: a window of a client whose page
+// names its chats, which that client's rules let through by its title and
+// taskbar button. A browser's windows are never QQ's.
 bool ReadsPage(const Facts& facts);
 
-// The judgement from what was read: a page that names a conversation names
-// the chat; elsewhere the title decides.
+// The judgement from what was read. The client's own windows that are no
+// chats (its viewers, tools, a chat's history), by their titles, stay none
+// whatever their pages show; of the rest, a page that names a conversation
+// names the chat, and elsewhere the title decides.
 Judgement Judged(const Facts& facts);
 
-// How long "刷新" waits for the pages it reads, all at once.
+// The conversation a page's header names, as listed and compared: a group's
+// header ends in its member count, "(9)", which changes as people join.
+std::wstring_view WithoutMemberCount(std::wstring_view headerName);
+
+// How long "刷新" waits for the pages it reads, under one deadline.
 inline constexpr double kRefreshPageSeconds = 1.5;
 
 // What a walk learns of the processes: a browser may hold hundreds of windows
-// of the newer client's class. The first of them are each asked their process,
+// of today's client's class. The first of them are each asked their process,
 // and each process its image once; past them the system's process list is read
 // once, and with no QQ.exe running no further window is asked at all. So a
-// single check asks its window's process alone. Only the newer client asks.
+// single check asks its window's process alone. Only today's client asks.
 struct ProcessAnswers {
     int asked = 0;                          // windows asked their process before the list
     bool listed = false;                    // the process list was read
@@ -80,10 +87,7 @@ inline constexpr int kWindowsAskedBeforeTheList = 256;
 Facts ReadFacts(desktop::Window window, ProcessAnswers& processes);
 Facts ReadFacts(desktop::Window window);
 // The window as its title judges it, its page unread.
-Judgement Judge(desktop::Window window);
-
-// Whether a process's image file, a full path, is QQ.exe.
-bool IsQQImage(std::wstring_view imagePath);
+Judgement JudgedByTitle(desktop::Window window);
 
 struct Entry {
     std::wstring text;       // the name as listed
@@ -91,6 +95,31 @@ struct Entry {
     NameSource namedBy = NameSource::kTitle;
     bool operator==(const Entry&) const = default;
 };
+
+// Before each key of a run: the client whose chat the entry's window still
+// is, under the entry's name, as far as its title and state tell; kNone when
+// it is no longer one. A closed chat's handle may have been reused by another window (a
+// browser's has today's client's class), today's client hides a closed
+// chat's window for later, and QQ's merged chat window renames itself to the
+// contact whose tab is active. An entry named by its page is checked by its
+// page too, with NameCheck.
+Client ChatClientNow(const Entry& entry);
+
+// The page of an entry named by it, read while the program waits before a
+// key: one read of the header found at "刷新", begun as the wait begins and
+// collected right before the key; where that header is gone or names
+// another, one search of the page more, under the same deadline.
+struct NameCheck {
+    desktop::Window window = 0;
+    desktop::PageTicket ticket = 0;
+    double deadline = 0;
+    bool reading = false;
+};
+NameCheck BeginNameCheck(const Entry& entry, double seconds);
+// True when the page names exactly the entry's conversation, or the entry is
+// named by its title. Anything else, a late or unreadable page too, is no
+// chat. Collected in any case; without waiting when `wait` is false.
+bool NameStillShown(NameCheck& check, const Entry& entry, bool wait);
 
 // A window the walk judged to be a client's, listed or not, hidden or not,
 // as it was read then: a look at these tells whether the list is still true
@@ -100,7 +129,7 @@ struct Candidate {
     std::wstring title;
     bool visible;
     bool visibilityCounts;  // showing or hiding it can change how it is judged
-    desktop::PageName page;  // as the walk read it, for the newer client's windows with one
+    desktop::PageName page;  // as the walk read it, for today's client's windows with one
     bool operator==(const Candidate&) const = default;
 };
 
@@ -112,7 +141,7 @@ struct Listing {
 };
 
 // Walks the desktop's QQ windows and decides what the selector shows,
-// reading the newer client's pages meanwhile, with the program's events
+// reading today's client's pages meanwhile, with the program's events
 // handled; the gate holds back what may not happen meanwhile. Given the
 // candidates of the walk before, a window's page is read again only where
 // the window is new or its title or visibility changed since: a page read is
@@ -144,7 +173,7 @@ struct Chord {
 };
 inline constexpr Chord kPasteChord{kVkControl, kVkV};
 // In order, with nothing between them. The classic client sends on Alt+S or
-// on Ctrl+Enter, whichever its user set; the newer one sends on Enter, its
+// on Ctrl+Enter, whichever its user set; today's client sends on Enter, its
 // default, where Ctrl+Enter would only add a line.
 std::span<const Chord> SendChords(Client client);
 

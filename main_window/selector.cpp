@@ -48,8 +48,8 @@ bool Any(Kinds kinds) { return kinds.gone || kinds.shownOrHidden || kinds.rename
 void KeepLooking(Selector& selector, Answer& answer) {
     const bool wanted = selector.following && !selector.candidates.empty() && Any(selector.untold);
     const unsigned period = wanted ? selector.lookPeriodMs : 0;
-    if (period == selector.lookMs) return;
-    selector.lookMs = period;
+    if (period == selector.lookTimerMs) return;
+    selector.lookTimerMs = period;
     answer.look = wanted ? TimerOrder::kSet : TimerOrder::kKill;
     answer.lookMs = period;
 }

@@ -33,7 +33,6 @@ inline constexpr unsigned kLookMaxMs = 3000;  // backed off to, doubling, while 
 // The kinds of change a look at the judged windows checks.
 struct Kinds {
     bool gone = true, shownOrHidden = true, renamed = true;
-    bool operator==(const Kinds&) const = default;
 };
 
 struct Selector {
@@ -50,7 +49,7 @@ struct Selector {
     // until it has, only a look finds them.
     Kinds untold;
     unsigned lookPeriodMs = kLookMs;  // how often the look runs now
-    unsigned lookMs = 0;              // the period the look timer was set to; 0: it does not run
+    unsigned lookTimerMs = 0;         // the period the look timer was set to; 0: it does not run
 };
 
 enum class TimerOrder : std::uint8_t { kLeave, kSet, kKill };

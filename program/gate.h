@@ -1,5 +1,5 @@
 // What may happen while the program waits with its events running. A walk of
-// the desktop waits for the newer client's pages, and a capture-and-send run
+// the desktop waits for today's client's pages, and a capture-and-send run
 // waits between its steps; both handle events meanwhile, so a click, a pick,
 // a menu command, a window event or a timer can arrive in the middle of them.
 // Each asks here whether it acts now, once the wait has ended, or not at all;

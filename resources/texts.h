@@ -25,7 +25,7 @@ inline constexpr wchar_t kNoChatWindowMessage[] =
     L"然后再点击刷新。\r\n"
     L"\r\n"
     L"点击右键可以直接发起QQ聊天(完整版本专属)。";
-// When the only QQ window of the newer client is its main window, and it
+// When the only QQ window of today's client is its main window, and it
 // shows no conversation, or its page cannot be read.
 inline constexpr wchar_t kMainWindowShowsNoChatMessage[] =
     L"QQ的主窗口里没有打开聊天，\r\n"

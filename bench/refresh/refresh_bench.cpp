@@ -201,6 +201,13 @@ Times TimeInTurn(int turn, size_t& entries, Walk& walk) {
 // image asked once); or each window's image asked.
 enum class Check { kListed, kOncePerProcess, kEveryWindow };
 
+// Whether an image file, a full path or a name alone, is QQ.exe, as the
+// listing tells it.
+bool IsQQImage(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return _wcsicmp(path.c_str() + (separator == std::wstring::npos ? 0 : separator + 1), L"qq.exe") == 0;
+}
+
 double TimeProcessCheck(const std::vector<desktop::Window>& windows, Check check) {
     const double start = bench::Now();
     int qq = 0;
@@ -209,7 +216,7 @@ double TimeProcessCheck(const std::vector<desktop::Window>& windows, Check check
         if (check == Check::kListed && i == size_t{chat_list::kWindowsAskedBeforeTheList}) {
             std::vector<std::uint32_t> running;
             for (const desktop::RunningProcess& p : desktop::RunningProcesses()) {
-                if (chat_list::IsQQImage(p.image)) running.push_back(p.id);
+                if (IsQQImage(p.image)) running.push_back(p.id);
             }
             for (; i < windows.size() && !running.empty(); ++i) {
                 const std::uint32_t process = desktop::ProcessOf(windows[i]);
@@ -222,7 +229,7 @@ double TimeProcessCheck(const std::vector<desktop::Window>& windows, Check check
         for (const std::uint32_t p : asked) known = known || p == process;
         if (known && check != Check::kEveryWindow) continue;
         asked.push_back(process);
-        qq += chat_list::IsQQImage(desktop::ProcessImage(process));
+        qq += IsQQImage(desktop::ProcessImage(process));
     }
     const double elapsed = bench::Now() - start;
     if (qq != 0) bench::Fail("window_host counted as QQ");
@@ -236,7 +243,7 @@ void MeasureChromium(int count) {
     int visited = 0;
     for (const desktop::Window window : desktop::TopLevelWindows()) {
         ++visited;
-        if (desktop::ClassName(window) == chat_list::kChromiumWindowClass) chromium.push_back(window);
+        if (desktop::ClassName(window) == chat_list::kQQNTWindowClass) chromium.push_back(window);
     }
     if (chromium.size() != static_cast<size_t>(count)) bench::Fail("window_host made too few windows");
     size_t entries = 0;
@@ -276,7 +283,7 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, const std::st
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName);
     bench::Child windows;
     windows.Start(host, std::to_wstring(count) + L" " + eventName +
-                            (chromium ? L" " + std::wstring(chat_list::kChromiumWindowClass) : L""));
+                            (chromium ? L" " + std::wstring(chat_list::kQQNTWindowClass) : L""));
     HANDLE waitFor[2] = {ready, windows.Handle()};
     if (WaitForMultipleObjects(2, waitFor, FALSE, 60000) != WAIT_OBJECT_0) {
         bench::Fail("window_host.exe did not get its windows ready");

@@ -106,6 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
               {"chat", L"卖家小王", "header", L"卖家小王"}},
              {{"chat", L"卖家小王"}},
              nullptr},
+        // A history may show the conversation's header; it has no input box.
+        Desk{"other_windows_whose_pages_name_someone",
+             {{"viewer", L"图片查看器", "header", L"卖家小王"},
+              {"history", L"卖家小王的聊天记录", "header", L"卖家小王"},
+              {"chat", L"卖家小王", "header", L"卖家小王"}},
+             {{"chat", L"卖家小王"}},
+             nullptr},
         Desk{"other_windows_without_pages_by_title",
              {{"viewer", L"图片查看器"}, {"settings", L"设置"}, {"history", L"卖家小王的聊天记录"},
               {"forward", L"转发", "noprovider"}, {"chat", L"卖家小王"}},

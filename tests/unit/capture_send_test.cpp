@@ -645,4 +645,54 @@ INSTANTIATE_TEST_SUITE_P(
         Changed{"Closed", 4, [](desktop::Window w) { fake::Close(w); }, 4}),
     [](const testing::TestParamInfo<Changed>& param) { return std::string(param.param.what); });
 
+// A group's chat in today's client's main window, named by its page: before
+// each key the header found at "刷新" is read again, one round trip, and its
+// member count is no part of its name.
+class PagedGroupChat : public CaptureSendTest {
+protected:
+    void SetUp() override {
+        CaptureSendTest::SetUp();
+        fake::Close(chat);
+        fake::State().processImages = {{kQQ, L"C:\\Program Files\\Tencent\\QQNT\\QQ.exe"}};
+        main = fake::AddWindowOf(kQQ, L"Chrome_WidgetWin_1", L"QQ");
+        Page() = {desktop::PageRead::kNamed, L"卖家群(9)"};
+        selector::Refresh(selector);
+        ASSERT_EQ(selector.entries, (std::vector<chat_list::Entry>{
+                                        {L"卖家群", main, chat_list::NameSource::kPage},
+                                        {texts::kPromptEntry, 0}}));
+        ASSERT_EQ(selector.selected, 0);
+        fake::State().pageReads.clear();
+    }
+    desktop::PageName& Page() { return fake::Find(main)->page; }
+    // The page says this once the paste has gone.
+    void AfterThePaste(std::wstring header) {
+        fake::State().onEvents = [this, header] {
+            if (fake::State().keysReceived.size() == 4) Page().name = header;
+        };
+    }
+    desktop::Window main = 0;
+};
+
+TEST_F(PagedGroupChat, IsCheckedByOneReadBeforeEachKey) {
+    AfterThePaste(L"卖家群 (10)");  // someone joined meanwhile
+
+    Click();
+
+    EXPECT_EQ(fake::State().keysReceived.size(), 6u);
+    EXPECT_TRUE(fake::State().messages.empty());
+    EXPECT_EQ(fake::State().headerReads[main], 2) << "one before the paste, one before Enter";
+    EXPECT_EQ(fake::State().pageReads[main], 0) << "searched although the header still named it";
+}
+
+TEST_F(PagedGroupChat, AHeaderThatNamesAnotherIsSearchedForOnceMore) {
+    AfterThePaste(L"别的群(9)");
+
+    Click();
+
+    EXPECT_EQ(fake::State().keysReceived.size(), 4u);
+    ExpectMessage(texts::kScreenshotUnsentInChatMessage);
+    EXPECT_EQ(fake::State().headerReads[main], 2);
+    EXPECT_EQ(fake::State().pageReads[main], 1);
+}
+
 }  // namespace

@@ -150,7 +150,7 @@ TEST_P(WhoseChat, IsDecidedByClassProcessTitleAndVisibility) {
     const desktop::Window window = fake::AddWindowOf(40, c.className, c.title);
     fake::Find(window)->visible = c.visible;
 
-    const chat_list::Judgement judged = chat_list::Judge(window);
+    const chat_list::Judgement judged = chat_list::JudgedByTitle(window);
     EXPECT_EQ(judged.chat ? judged.client : Client::kNone, c.client);
     if (judged.chat) {
         EXPECT_EQ(judged.name, c.title) << "listed under its title, as it is";
@@ -168,21 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
         Judged{"ClassicSpacedQQIsAChat", kQQ, L"", L" QQ ", true, Client::kClassic},
         Judged{"ClassicFloatingWindow", kQQ, L"", L"TXFloatingWnd", true, Client::kNone},
         Judged{"ClassicQQ2014", kQQ, L"", L" qq2014 ", true, Client::kNone},
-        Judged{"NewerChat", kChromium, kQQImage, L"卖家小王", true, Client::kChromium},
-        Judged{"NewerGroupChat", kChromium, kQQImage, L"某某群 (50)", true, Client::kChromium},
+        Judged{"NewerChat", kChromium, kQQImage, L"卖家小王", true, Client::kQQNT},
+        Judged{"NewerGroupChat", kChromium, kQQImage, L"某某群 (50)", true, Client::kQQNT},
         Judged{"NewerImageInAnyCase", kChromium, L"D:\\QQNT\\qq.EXE", L"卖家", true,
-               Client::kChromium},
+               Client::kQQNT},
         Judged{"NewerImageWithForwardSlashes", kChromium, L"D:/QQNT/QQ.exe", L"卖家", true,
-               Client::kChromium},
-        Judged{"NewerImageNameOnly", kChromium, L"QQ.exe", L"卖家", true, Client::kChromium},
+               Client::kQQNT},
+        Judged{"NewerImageNameOnly", kChromium, L"QQ.exe", L"卖家", true, Client::kQQNT},
         Judged{"NewerMainWindow", kChromium, kQQImage, L"QQ", true, Client::kNone},
-        Judged{"NewerSpacedQQIsAChat", kChromium, kQQImage, L" QQ ", true, Client::kChromium},
+        Judged{"NewerSpacedQQIsAChat", kChromium, kQQImage, L" QQ ", true, Client::kQQNT},
         Judged{"NewerHiddenPoolWindow", kChromium, kQQImage, L"卖家小王", false, Client::kNone},
         Judged{"NewerBlankTitle", kChromium, kQQImage, L"", true, Client::kNone},
         Judged{"NewerSpacesOnly", kChromium, kQQImage, L" \u3000 ", true, Client::kNone},
         // Not the classic client's odd windows: their titles are its own.
         Judged{"NewerTitledLikeAClassicFloatingWindow", kChromium, kQQImage, L"TXFloatingWnd",
-               true, Client::kChromium},
+               true, Client::kQQNT},
         Judged{"Browser", kChromium, L"C:\\Program Files\\Google\\Chrome\\chrome.exe",
                L"卖家小王 - 淘宝", true, Client::kNone},
         Judged{"ProcessThatCannotBeOpened", kChromium, L"", L"卖家小王", true, Client::kNone},
@@ -298,8 +298,8 @@ TEST(Processes, ABrowsersManyWindowsCostNoQuestionWhileNoQQRuns) {
 TEST_F(BothClients, ASingleCheckAsksItsWindowsProcessAlone) {
     const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
     const auto tab = fake::AddWindowOf(kBrowser, kChromium, L"卖家甲");
-    EXPECT_TRUE(chat_list::Judge(chat).chat);
-    EXPECT_EQ(chat_list::Judge(tab).client, chat_list::Client::kNone);
+    EXPECT_TRUE(chat_list::JudgedByTitle(chat).chat);
+    EXPECT_EQ(chat_list::JudgedByTitle(tab).client, chat_list::Client::kNone);
     const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}};
     EXPECT_EQ(fake::State().imageQueries, asked);
     EXPECT_EQ(fake::State().processListings, 0);
@@ -383,8 +383,8 @@ TEST_P(WhoseProcess, DecidesWhetherItIsQQ) {
     if (c.image) fake::State().processImages[c.process] = c.image;
     const auto window = fake::AddWindowOf(c.process, kChromium, L"卖家甲");
 
-    const chat_list::Judgement judged = chat_list::Judge(window);
-    EXPECT_EQ(judged.client, c.qq ? Client::kChromium : Client::kNone);
+    const chat_list::Judgement judged = chat_list::JudgedByTitle(window);
+    EXPECT_EQ(judged.client, c.qq ? Client::kQQNT : Client::kNone);
     EXPECT_EQ(judged.chat, c.qq);
     const auto listing = chat_list::ListChatWindows();
     EXPECT_EQ(listing.entries.size(), c.qq ? 2u : 1u) << "the walk judges otherwise";
@@ -406,5 +406,64 @@ INSTANTIATE_TEST_SUITE_P(
         Process{"TrailingSpace", 40, L"C:\\x\\QQ.exe ", false},
         Process{"StreamOfQQExe", 40, L"C:\\x\\QQ.exe:zone", false}),
     [](const testing::TestParamInfo<Process>& p) { return p.param.name; });
+
+// Today's client's own windows stay no chats whatever their pages show: a
+// chat's history may show the conversation's header, but has no input box.
+// The titles decide first; the page names only what they let through.
+TEST(TodaysClient, ItsOwnWindowsStayNoChatsWhateverTheirPagesShow) {
+    const desktop::PageName named{desktop::PageRead::kNamed, L"卖家小王"};
+    struct Window {
+        std::wstring title;
+        bool taskbarButton;
+        bool chat;
+    };
+    const std::vector<Window> windows = {
+        {L"图片查看器", true, false}, {L"设置", true, false},     {L" 群文件 ", true, false},
+        {L"卖家小王的聊天记录", true, false}, {L"卖家小王", false, false}, {L"QQ", false, false},
+        {L"QQ", true, true},          {L"卖家甲", true, true},    {L"", true, true},
+    };
+    for (const Window& w : windows) {
+        const chat_list::Facts facts{chat_list::Client::kQQNT, w.title, true, w.taskbarButton, named};
+        const chat_list::Judgement judged = chat_list::Judged(facts);
+        EXPECT_EQ(judged.chat, w.chat) << "\"" << testing::PrintToString(w.title) << "\"";
+        EXPECT_EQ(chat_list::ReadsPage(facts), w.chat) << "its page read for nothing";
+        if (w.chat) {
+            EXPECT_EQ(judged.name, L"卖家小王");
+        }
+    }
+}
+
+// A group's header ends in its member count, which is no part of its name.
+TEST(TodaysClient, AGroupsMemberCountIsNoPartOfItsName) {
+    const std::vector<std::pair<std::wstring, std::wstring>> names = {
+        {L"卖家群(9)", L"卖家群"},       {L"卖家群 (128)", L"卖家群"},
+        {L"卖家群\u3000(3)", L"卖家群"}, {L"卖家(小王)", L"卖家(小王)"},
+        {L"卖家群(9) ", L"卖家群(9) "},  {L"(9)", L"(9)"},
+        {L"卖家群()", L"卖家群()"},      {L"卖家群9)", L"卖家群9)"},
+        {L"卖家群（9）", L"卖家群（9）"}, {L"群(1)(2)", L"群(1)"},
+    };
+    for (const auto& [header, name] : names) {
+        EXPECT_EQ(chat_list::WithoutMemberCount(header), name) << testing::PrintToString(header);
+    }
+    const chat_list::Facts facts{chat_list::Client::kQQNT, L"QQ", true, true,
+                                 {desktop::PageRead::kNamed, L"卖家群 (9)"}};
+    EXPECT_EQ(chat_list::Judged(facts).name, L"卖家群");
+}
+
+// The main window with no conversation open asks the user to open one; hidden
+// to the tray, it is no window to open one in, and the user hears that no
+// chat window is open.
+TEST(TodaysClient, OnlyAShownMainWindowAsksForAConversation) {
+    for (const bool shown : {true, false}) {
+        fake::Reset();
+        fake::State().processImages[40] = L"C:\\QQNT\\QQ.exe";
+        const auto main = fake::AddWindowOf(40, L"Chrome_WidgetWin_1", L"QQ");
+        fake::Find(main)->page = {desktop::PageRead::kNoHeader, {}};
+        fake::Find(main)->visible = shown;
+        EXPECT_EQ(chat_list::ListChatWindows().message,
+                  shown ? texts::kMainWindowShowsNoChatMessage : texts::kNoChatWindowMessage)
+            << (shown ? "shown" : "hidden to the tray");
+    }
+}
 
 }  // namespace

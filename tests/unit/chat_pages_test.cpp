@@ -50,7 +50,7 @@ TEST_P(IsItAChat, AndUnderWhichName) {
     }
 }
 
-constexpr Client kNewer = Client::kChromium, kClassic = Client::kClassic;
+constexpr Client kNewer = Client::kQQNT, kClassic = Client::kClassic;
 constexpr NameSource kPage = NameSource::kPage, kTitle = NameSource::kTitle;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +135,7 @@ TEST_F(PagesListed, EachUnderItsConversationReadAllAtOnce) {
                                                               {L"卖家甲", main, kPage},
                                                               {texts::kPromptEntry, 0}}));
     EXPECT_EQ(fake::State().pageReads.count(browser), 0u) << "a browser's page is never read";
-    EXPECT_EQ(fake::State().pageReads[settings], 1);
+    EXPECT_EQ(fake::State().pageReads.count(settings), 0u) << "its title says it is no chat";
     EXPECT_NEAR(fake::State().clock - start, 0.4, 0.01) << "read at once, not one after another";
     // The look follows titles; the page read is kept for the walks that follow.
     EXPECT_EQ(listing.candidates[0],

@@ -286,6 +286,13 @@ PageTicket BeginPageRead(Window topLevel, double) {
     return static_cast<PageTicket>(g_desktop.pageReadsBegun.size());
 }
 
+// The header's own read, as the page says it now.
+PageTicket BeginHeaderRead(Window topLevel, double budgetSeconds) {
+    ++g_desktop.headerReads[topLevel];
+    --g_desktop.pageReads[topLevel];
+    return BeginPageRead(topLevel, budgetSeconds);
+}
+
 // What the page says when the read ends, if it ends by the deadline.
 PageName CollectPageRead(PageTicket ticket, double deadline) {
     if (ticket == 0 || ticket > g_desktop.pageReadsBegun.size()) return {};

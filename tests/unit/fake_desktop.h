@@ -78,7 +78,8 @@ struct Desktop {
     // Reads of each window's caption and of its presence (shown, hidden or gone).
     std::map<desktop::Window, int> titleReads, presenceReads;
 
-    std::map<desktop::Window, int> pageReads;  // how often each page was read
+    std::map<desktop::Window, int> pageReads;  // how often each page was read whole
+    std::map<desktop::Window, int> headerReads;  // how often a header found was read again
     // Each page read begun, by its ticket less one: the window, and when.
     std::vector<std::pair<desktop::Window, double>> pageReadsBegun;
 };
