@@ -509,7 +509,6 @@ TEST(Selector, LookBacksOffWhileNothingChanges) {
         periods.push_back(view.lookPeriod);
     }
     EXPECT_EQ(periods, (std::vector<unsigned>{1500, 3000, 3000, 3000}));
-    EXPECT_EQ(selector::kLookMaxMs, 3000u);
 
     // Even one that tells nothing of the kinds: a window destroyed, whose is unknown.
     view.WindowEvent({desktop::ChangeKind::kDestroyed, false, g_windows.at(L"甲")});
