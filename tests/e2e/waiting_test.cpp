@@ -88,22 +88,29 @@ TEST(WhileItWaits, ReadsNoPageByItselfAndSendsOnEveryClick) {
     EXPECT_EQ(qq.Keys("zhang"), std::vector<e2e::KeyMessage>{});
 }
 
-// A click on "截屏并发送" while "刷新" waits for a page that answers late:
-// the strip shows the run at once, and the run comes once, after the walk,
-// to the chat the walk chose.
-TEST(WhileItWaits, AClickDuringAWalkRunsOnceTheWalkIsOver) {
-    e2e::FakeQQ qq;
+// "刷新" while today's client's main window answers late, and a click on
+// "截屏并发送" that 青禾 handles while its walk waits for that page; with
+// another chat or not, so that the walk chooses the main window or nothing.
+void ClickDuringAWalk(e2e::FakeQQ& qq, e2e::Qinghe& app, bool anotherChat) {
     qq.Image(L"QQ.exe");
     qq.Window("main", kChromium, L"QQ", "visible,entersends,ownthread");
     qq.Page("main", "header", L"卖家小陈");
+    if (anotherChat) qq.Chat("wang", L"卖家小王");
     qq.Taskbar(40);
     qq.Start();
-    e2e::Qinghe app;
     app.Start();
 
     qq.Busy("main", 600ms);
     app.Click(IDC_COMMAND_REFRESH);
-    app.Click(IDC_COMMAN_CAPTURE);  // handled while the walk waits for the page
+    app.Click(IDC_COMMAN_CAPTURE);
+}
+
+// The strip shows the run at once, and the run comes once, after the walk,
+// to the chat the walk chose.
+TEST(WhileItWaits, AClickDuringAWalkRunsOnceTheWalkIsOver) {
+    e2e::FakeQQ qq;
+    e2e::Qinghe app;
+    ClickDuringAWalk(qq, app, false);
     ASSERT_TRUE(e2e::WaitUntil([&] {
         return CaptureButtonText(app) == texts::kCaptureSending || qq.BusySpellOver("main");
     }));
@@ -124,18 +131,8 @@ TEST(WhileItWaits, AClickDuringAWalkRunsOnceTheWalkIsOver) {
 // once the walk is over: the user hears why nothing was sent.
 TEST(WhileItWaits, AClickDuringAWalkWithNothingChosenIsAnswered) {
     e2e::FakeQQ qq;
-    qq.Image(L"QQ.exe");
-    qq.Window("main", kChromium, L"QQ", "visible,ownthread");
-    qq.Page("main", "header", L"卖家小陈");
-    qq.Chat("wang", L"卖家小王");
-    qq.Taskbar(40);
-    qq.Start();
     e2e::Qinghe app;
-    app.Start();
-
-    qq.Busy("main", 600ms);
-    app.Click(IDC_COMMAND_REFRESH);
-    app.Click(IDC_COMMAN_CAPTURE);
+    ClickDuringAWalk(qq, app, true);
     // The walk's own message first; the run comes once it is closed.
     auto box = app.WaitForMessageBox();
     ASSERT_TRUE(box);
