@@ -1,5 +1,7 @@
 #include "main_window/placement.h"
 
+#include <algorithm>
+
 #include "desktop/twips.h"
 
 namespace placement {
@@ -30,8 +32,36 @@ Point PulledInto(desktop::Rect window, desktop::Rect area) {
             KeptWithin(window.top, window.bottom - window.top, area.top, area.bottom)};
 }
 
+// The work area less the taskbar where they overlap. Windows leaves the
+// taskbar out of the work area already; under Wine the work area is the
+// whole screen, and the taskbar is known only by its window, as start-up
+// placement finds it. A taskbar on another monitor, or none, changes nothing.
+desktop::Rect ClearOfTaskbar(desktop::Rect area) {
+    const desktop::Rect taskbar = TaskbarRect();
+    const int width = taskbar.right - taskbar.left;
+    const int height = taskbar.bottom - taskbar.top;
+    if (width <= 0 || height <= 0 || taskbar.left >= area.right || taskbar.right <= area.left ||
+        taskbar.top >= area.bottom || taskbar.bottom <= area.top) {
+        return area;
+    }
+    // Docked along the edge nearer its middle.
+    if (width > height) {
+        if (taskbar.top + taskbar.bottom > area.top + area.bottom)
+            area.bottom = std::min(area.bottom, taskbar.top);
+        else
+            area.top = std::max(area.top, taskbar.bottom);
+    } else {
+        if (taskbar.left + taskbar.right > area.left + area.right)
+            area.right = std::min(area.right, taskbar.left);
+        else
+            area.left = std::max(area.left, taskbar.right);
+    }
+    return area;
+}
+
 }  // namespace
 
+// Returns the taskbar's height in twips, not pixels, whatever its name says.
 int Fun获取状态栏高度(int dpi) {
     const desktop::Rect taskbar = TaskbarRect();
     // 15 twips to a 96-DPI pixel, whatever the scale; rounded only once.
@@ -62,7 +92,7 @@ std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect
         return std::nullopt;
     }
     state.userPlaced = true;
-    const Point to = PulledInto(window, workArea);
+    const Point to = PulledInto(window, ClearOfTaskbar(workArea));
     if (to == Point{window.left, window.top}) return std::nullopt;
     return to;
 }
@@ -70,7 +100,7 @@ std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect
 std::optional<Point> AfterDesktopChange(const State& state, desktop::Rect window,
                                         desktop::Rect nearestWorkArea, int dpi) {
     if (state.moving) return std::nullopt;
-    if (state.userPlaced) return PulledInto(window, nearestWorkArea);
+    if (state.userPlaced) return PulledInto(window, ClearOfTaskbar(nearestWorkArea));
     return StartPosition({window.right - window.left, window.bottom - window.top}, dpi);
 }
 

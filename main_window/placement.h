@@ -35,8 +35,9 @@ struct State {
 // WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE, with the window's rectangle then. A
 // loop that ends where it began (Esc, or no move) leaves the window anchored.
 // One that left it partly off the work area of the monitor it is mostly on
-// (workArea) ends with it pulled just far enough to lie wholly there: the
-// answer is where it goes, none when it stays.
+// (workArea), or over the taskbar, ends with it pulled just far enough to lie
+// wholly there and clear of the taskbar: the answer is where it goes, none
+// when it stays.
 void MoveStarted(State& state, desktop::Rect window);
 std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect workArea);
 
@@ -44,7 +45,8 @@ std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect
 // window is its rectangle now (for a DPI change, the one Windows suggests),
 // nearestWorkArea that of the monitor nearest to it. Anchored, it goes back
 // to its start corner; placed by the user, it stays, pulled just far enough
-// to lie wholly in that work area; while the user moves it, nowhere.
+// to lie wholly in that work area and clear of the taskbar; while the user
+// moves it, nowhere.
 std::optional<Point> AfterDesktopChange(const State& state, desktop::Rect window,
                                         desktop::Rect nearestWorkArea, int dpi);
 

@@ -27,11 +27,11 @@ wine_env_start_xvfb
 qinghe="build/mingw-i686/青禾.exe"
 fake_qq="build/e2e-i686/tests/e2e/fake_qq.exe"
 
-# A fresh prefix at the given DPI, with the caption-button font Wine draws with.
+# A fresh prefix at the given DPI (with the caption-button font, as every
+# prefix made by wine_env.sh has).
 new_prefix() {
   wine_env_remove_prefix
   wine_env_make_prefix "$scratch" "$1"
-  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }
 
 start_desktop() {  # $1: chat window titles, one a line

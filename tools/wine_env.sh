@@ -7,7 +7,8 @@
 #   wine_env_make_prefix build/wine 96  # exports WINEPREFIX (a new one under the folder)
 #   wine_env_run some.exe args...       # Wine detached from the caller, waited for
 #   wine_env_spawn CMD... / wine_env_call CMD...   # a command that runs Wine, in the
-#                                       # background / waited for; the caller redirects
+#                                       # background ($! its pid) / waited for; the caller
+#                                       # redirects
 #   wine_env_teardown                   # every Wine process of the prefix ended, prefix
 #                                       # removed, Xvfb killed
 #
@@ -26,20 +27,15 @@
 # ends every process of the prefix, found by session, by WINEPREFIX in its
 # environment and by a working folder inside the prefix (Wine's daemons start
 # sessions of their own).
-
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-WINE_ENV_XVFB_PID=
-WINE_ENV_OWN_PREFIX=
-WINE_ENV_MONITORS=
-WINE_ENV_SESSIONS=()  # the sessions of the Wine programs started here
-WINE_ENV_ENDING=      # set while a teardown runs: no Wine program starts then
-WINE_ENV_LOGS=        # the folder for Wine programs' stderr
-WINE_ENV_OWN_LOGS=    # that folder, if made by wine_env_log_file (teardown removes it)
-WINE_ENV_PID=
-WINE_ENV_LOG=
+#
+# Sourcing it only defines functions; the environment Wine needs is given to
+# each Wine program as it starts. What they keep between calls:
+#   WINE_ENV_XVFB_PID    the X server started here
+#   WINE_ENV_OWN_PREFIX  the prefix made here (teardown removes it)
+#   WINE_ENV_SESSIONS    the sessions of the Wine programs started here
+#   WINE_ENV_LOGS        the folder for Wine programs' stderr (teardown removes it)
+# No Wine program starts while no WINEPREFIX is chosen: before a prefix is
+# made or used, and once teardown began.
 
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number
 # itself (-displayfd), so runs that start together never share a server.
@@ -79,6 +75,8 @@ wine_env_start_xvfb_monitors() {
     return 1
   fi
   wine_env_xvfb "${right}x${bottom}" -noreset || return 1
+  # The monitors are named qinghe0, qinghe1...: wine_env_configure_prefix
+  # looks for them.
   for m in "${monitors[@]}"; do
     [[ $m =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
     w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
@@ -93,7 +91,11 @@ wine_env_start_xvfb_monitors() {
     fi
     i=$((i + 1))
   done
-  WINE_ENV_MONITORS=$layout
+}
+
+# True when the X server is cut into monitors by wine_env_start_xvfb_monitors.
+wine_env_has_monitors() {
+  xrandr --listmonitors </dev/null 2>/dev/null | grep -q ' qinghe0 '
 }
 
 # wine_env_xvfb WIDTHxHEIGHT [Xvfb options...]
@@ -121,54 +123,57 @@ wine_env_xvfb() {
   return 1
 }
 
-# wine_env_may_start NAME: false, saying so, once teardown began.
+# wine_env_may_start NAME: false, saying so, while no prefix is chosen (none
+# made or used yet, or teardown began).
 wine_env_may_start() {
-  if [[ -n $WINE_ENV_ENDING ]]; then
-    echo "wine_env: not starting $1: the Wine prefix is being or was torn down" >&2
+  if [[ -z ${WINEPREFIX:-} ]]; then
+    echo "wine_env: not starting $1: no Wine prefix (none made yet, or torn down)" >&2
     return 1
   fi
 }
 
 # wine_env_spawn CMD...: starts CMD (wine, or a command that runs it) in the
-# background in a session of its own, which teardown ends; WINE_ENV_PID is its
-# pid. The caller redirects it, and must never hand it a pipe of its own.
+# background in a session of its own, which teardown ends; $! is its pid.
+# Wine gets a real glibc locale, without which it mangles non-ASCII
+# command-line arguments, and quiet, quick settings. The caller redirects it,
+# and must never hand it a pipe of its own.
 wine_env_spawn() {
   wine_env_may_start "$1" || return 1
-  setsid -w "$@" &
-  WINE_ENV_PID=$!
-  WINE_ENV_SESSIONS+=("$WINE_ENV_PID")
+  LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEDEBUG=${WINEDEBUG:--all} \
+    WINEDLLOVERRIDES="mscoree,mshtml=" setsid -w "$@" &
+  WINE_ENV_SESSIONS+=("$!")
 }
 
 # wine_env_call CMD...: the same, waited for; returns CMD's exit code. Waiting
 # on a background job lets the caller's traps run at once on a signal.
 wine_env_call() {
   wine_env_spawn "$@" || return 1
-  wait "$WINE_ENV_PID"
+  wait "$!"
 }
 
 # wine_env_run PROGRAM ARGS...: runs a Wine program to its end with no terminal
 # and no pipe of the caller; its stderr is shown if it fails.
 wine_env_run() {
-  local rc=0
+  local rc=0 log
   wine_env_may_start "$1" || return 1
-  wine_env_new_log "$1" || return 1
-  wine_env_call wine "$@" </dev/null >/dev/null 2>"$WINE_ENV_LOG" || rc=$?
+  wine_env_new_log "$1" log || return 1
+  wine_env_call wine "$@" </dev/null >/dev/null 2>"$log" || rc=$?
   if ((rc != 0)); then
     echo "wine_env: wine $* exited with $rc${WINEPREFIX:+ (prefix $WINEPREFIX)}" >&2
-    sed 's/^/  /' "$WINE_ENV_LOG" >&2
+    sed 's/^/  /' "$log" >&2
   fi
   return $rc
 }
 
-# wine_env_new_log NAME: WINE_ENV_LOG is then a new file for a Wine program's
-# stderr, in WINE_ENV_LOGS: beside the prefix made here, else a folder of its
-# own in TMPDIR that teardown removes.
+# wine_env_new_log NAME VAR: sets VAR to a new file for a Wine program's
+# stderr, in a folder in TMPDIR that teardown removes.
 wine_env_new_log() {
-  if [[ -z $WINE_ENV_LOGS || ! -d $WINE_ENV_LOGS ]]; then
+  if [[ -z ${WINE_ENV_LOGS:-} || ! -d $WINE_ENV_LOGS ]]; then
     WINE_ENV_LOGS=$(mktemp -d "${TMPDIR:-/tmp}/wine_env.XXXXXX") || return 1
-    WINE_ENV_OWN_LOGS=$WINE_ENV_LOGS
   fi
-  WINE_ENV_LOG=$(mktemp "$WINE_ENV_LOGS/${1##*[/\\]}.XXXXXX.stderr")
+  local file
+  file=$(mktemp "$WINE_ENV_LOGS/${1##*[/\\]}.XXXXXX.stderr") || return 1
+  printf -v "$2" '%s' "$file"
 }
 
 # wine_env_make_prefix PARENT_DIR [DPI]: a new prefix in a fresh folder under
@@ -179,8 +184,6 @@ wine_env_make_prefix() {
   WINEPREFIX=$(mktemp -d "$(realpath "$parent")/prefix.XXXXXX") || return 1
   export WINEPREFIX
   WINE_ENV_OWN_PREFIX=$WINEPREFIX
-  WINE_ENV_ENDING=
-  WINE_ENV_LOGS=$(mktemp -d "$(realpath "$parent")/wine-stderr.XXXXXX") || return 1
   wine_env_run wineboot -i || { echo "wine_env: wineboot failed" >&2; return 1; }
   wine_env_configure_prefix "$dpi"
 }
@@ -192,7 +195,7 @@ wine_env_make_prefix() {
 wine_env_use_prefix() {
   if [[ -n ${WINEPREFIX:-} ]]; then
     WINE_ENV_OWN_PREFIX=
-    WINE_ENV_ENDING=
+    export WINEPREFIX
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
       mkdir -p "$WINEPREFIX" || return 1
       wine_env_run wineboot -i || return 1
@@ -211,13 +214,14 @@ wine_env_use_prefix() {
 # - with several monitors, Xinerama's view of them rather than RandR's, which
 #   knows only the one output; Wine reads it when its server starts again.
 wine_env_configure_prefix() {
-  local dpi=${1:-} reg
+  local dpi=${1:-} reg monitors=
+  wine_env_has_monitors && monitors=1
   reg=$(mktemp --suffix=.reg) || return 1
   {
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
     printf '"Managed"="N"\r\n"Decorated"="N"\r\n'
-    [[ -n $WINE_ENV_MONITORS ]] && printf '"UseXRandR"="N"\r\n'
+    [[ -n $monitors ]] && printf '"UseXRandR"="N"\r\n'
     printf '\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     local face
@@ -232,7 +236,7 @@ wine_env_configure_prefix() {
   wine_env_run regedit /S "$(wine_env_dos_path "$reg")"
   local rc=$?
   rm -f "$reg"
-  if [[ -n $WINE_ENV_MONITORS ]]; then
+  if [[ -n $monitors ]]; then
     wineserver -k </dev/null >/dev/null 2>&1
     wineserver -w </dev/null >/dev/null 2>&1
   fi
@@ -324,14 +328,13 @@ wine_env_end_prefix() {
 # removes it; no Wine program starts here from then on until the next prefix
 # is made. The X server stays. A user's prefix is left as it is.
 wine_env_remove_prefix() {
-  local prefix=$WINE_ENV_OWN_PREFIX rc=0
-  WINE_ENV_ENDING=1
+  local prefix=${WINE_ENV_OWN_PREFIX:-} rc=0
+  unset WINEPREFIX
   [[ -n $prefix ]] || return 0
   wine_env_end_prefix "$prefix" "${WINE_ENV_SESSIONS[@]}" || rc=1
   rm -rf "$prefix"
   # Whatever slipped in before the folder went.
   wine_env_end_processes "$prefix" || rc=1
-  unset WINEPREFIX
   WINE_ENV_SESSIONS=()
   WINE_ENV_OWN_PREFIX=
   return $rc
@@ -343,16 +346,14 @@ wine_env_remove_prefix() {
 wine_env_teardown() {
   local rc=0
   wine_env_remove_prefix || rc=1
-  if [[ -n $WINE_ENV_XVFB_PID ]]; then
+  if [[ -n ${WINE_ENV_XVFB_PID:-} ]]; then
     kill "$WINE_ENV_XVFB_PID" 2>/dev/null
     wait "$WINE_ENV_XVFB_PID" 2>/dev/null
     WINE_ENV_XVFB_PID=
   fi
-  WINE_ENV_MONITORS=
-  if [[ -n $WINE_ENV_OWN_LOGS ]]; then
-    rm -rf "$WINE_ENV_OWN_LOGS"
-    WINE_ENV_OWN_LOGS=
+  if [[ -n ${WINE_ENV_LOGS:-} ]]; then
+    rm -rf "$WINE_ENV_LOGS"
+    WINE_ENV_LOGS=
   fi
-  WINE_ENV_LOGS=
   return $rc
 }

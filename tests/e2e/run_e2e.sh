@@ -6,12 +6,15 @@
 #
 # E2E_BUILD_DIR holds qinghe_e2e.exe and fake_qq.exe (default build/e2e-i686,
 # or its tests/e2e subfolder); QINGHE_EXE defaults to build/mingw-i686/青禾.exe.
-# The exit code is the test program's: 0 when every test passed, and at least
-# QINGHE_E2E_MIN_TESTS of them (default 1), so a filter that matches too few
-# fails; 1 if that, or ending the run's Wine processes, failed.
+# The exit code is the test program's: 0 when every test the filter names
+# passed (or skipped, if QINGHE_E2E_MAY_SKIP names it); 1 if one did not run,
+# if a pattern of the filter names no test (a misspelt filter), or if ending
+# the run's Wine processes failed.
 #
 # Environment: QINGHE_E2E_TIMEOUT (seconds, default 600) ends a run that hangs,
 # naming the test that was running and what was left running in the prefix;
+# QINGHE_E2E_MAY_SKIP (GoogleTest patterns, ':' between them) the tests that
+# skip by design in this run, e.g. outside their own screen;
 # QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_SCREEN (WIDTHxHEIGHT,
 # default 1280x800) the virtual screen's size; QINGHE_E2E_MONITORS (WxH+X+Y,...,
 # the primary first; see wine_env_start_xvfb_monitors) several monitors instead
@@ -46,13 +49,48 @@ done
 source "$root/tools/wine_env.sh"
 
 timeout=${QINGHE_E2E_TIMEOUT:-600}
-min_tests=${QINGHE_E2E_MIN_TESTS:-1}
-for n in "$timeout" "$min_tests"; do
-  if [[ ! $n =~ ^[0-9]+$ ]]; then
-    echo "run_e2e.sh: QINGHE_E2E_TIMEOUT and QINGHE_E2E_MIN_TESTS are whole numbers, not '$n'" >&2
-    exit 2
-  fi
+if [[ ! $timeout =~ ^[0-9]+$ ]]; then
+  echo "run_e2e.sh: QINGHE_E2E_TIMEOUT is a whole number, not '$timeout'" >&2
+  exit 2
+fi
+filter='*'
+for a in "${gtest_args[@]}"; do
+  [[ $a == --gtest_filter=* ]] && filter=${a#--gtest_filter=}
 done
+
+# matches NAME PATTERNS: whether one of the ':'-separated GoogleTest patterns
+# (* and ?, as the shell's) matches the test's full name.
+matches() {
+  local p
+  local -a patterns
+  IFS=: read -ra patterns <<<"$2"
+  for p in "${patterns[@]}"; do
+    # shellcheck disable=SC2053  # the pattern is a glob
+    [[ -n $p && $1 == $p ]] && return 0
+  done
+  return 1
+}
+
+# The tests a filter names, one a line, from the driver's list of all of
+# them; fails, saying which, if one of its patterns names none.
+named_tests() {
+  local listed=$1 positive=${2%%-*} negative= name p rc=0
+  [[ $2 == *-* ]] && negative=${2#*-}
+  [[ -n $positive ]] || positive='*'
+  local -a patterns
+  IFS=: read -ra patterns <<<"$positive"
+  for p in "${patterns[@]}"; do
+    [[ -n $p ]] || continue
+    if ! (while read -r name; do matches "$name" "$p" && exit 0; done <"$listed"; exit 1); then
+      echo "run_e2e.sh: the filter's pattern '$p' names no test" >&2
+      rc=1
+    fi
+  done
+  while read -r name; do
+    if matches "$name" "$positive" && ! matches "$name" "$negative"; then echo "$name"; fi
+  done <"$listed"
+  return $rc
+}
 
 scratch=$(mktemp -d "$(realpath "$build")/e2e-run.XXXXXX") || exit 2
 tail_pid=
@@ -96,13 +134,21 @@ mkdir -p "$scratch/work"
 
 export QINGHE_EXE=$qinghe QINGHE_FAKE_QQ=$build/fake_qq.exe QINGHE_E2E_WORK=$scratch/work
 
+# Every test of the driver, as Suite.Name (a parameter's comment dropped).
+wine_env_call wine "$build/qinghe_e2e.exe" --gtest_list_tests </dev/null >"$scratch/list.out" 2>&1 ||
+  { echo "run_e2e.sh: the driver could not list its tests:" >&2; cat "$scratch/list.out" >&2; exit 2; }
+tr -d '\r' <"$scratch/list.out" | awk '
+  /^[^ ]/ { suite = $1; next }
+  /^  [^ ]/ { print suite $1 }' >"$scratch/all"
+if ! named_tests "$scratch/all" "$filter" >"$scratch/named"; then exit 1; fi
+
 # Wine's server and desktop inherit the test program's stdout and outlive it:
 # write to a file and follow that, so no pipe of the caller is held open.
 out=$scratch/e2e.out
 : >"$out"  # there before tail looks for it, however soon the job starts
 wine_env_spawn timeout --kill-after=10 "$timeout" \
   wine "$build/qinghe_e2e.exe" "${gtest_args[@]}" </dev/null >>"$out" 2>&1 || exit 2
-pid=$WINE_ENV_PID
+pid=$!
 tail -n +1 --pid="$pid" -f "$out" &
 tail_pid=$!
 wait "$pid"
@@ -116,11 +162,22 @@ if ((rc == 124 || rc == 137)); then
   wine_env_show_processes "$WINEPREFIX" "${WINE_ENV_SESSIONS[@]}"
   exit "$rc"
 fi
-# GoogleTest's count of passed tests (skipped ones not among them).
-passed=$(tr -d '\r' <"$out" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' | tail -n 1)
-if ((rc == 0 && ${passed:-0} < min_tests)); then
-  echo "run_e2e.sh: ${passed:-no} tests passed, fewer than the $min_tests expected" \
-    "(QINGHE_E2E_MIN_TESTS): does the filter still match them?" >&2
+# Every test the filter names passed, or skipped where it may.
+tr -d '\r' <"$out" | sed -n 's/^\[       OK \] \([^ ]*\) .*/\1/p' | sort -u >"$scratch/passed"
+tr -d '\r' <"$out" | sed -n 's/^\[  SKIPPED \] \([^ ]*\) (.*/\1/p' | sort -u >"$scratch/skipped"
+missing=0
+while read -r name; do
+  grep -qxF "$name" "$scratch/passed" && continue
+  if grep -qxF "$name" "$scratch/skipped"; then
+    matches "$name" "${QINGHE_E2E_MAY_SKIP:-}" && continue
+    echo "run_e2e.sh: $name skipped, and QINGHE_E2E_MAY_SKIP does not name it" >&2
+  else
+    echo "run_e2e.sh: $name did not pass" >&2
+  fi
+  missing=$((missing + 1))
+done <"$scratch/named"
+if ((rc == 0 && missing > 0)); then
+  echo "run_e2e.sh: $missing of the $(grep -c . "$scratch/named") tests the filter names did not pass" >&2
   exit 1
 fi
 exit $rc

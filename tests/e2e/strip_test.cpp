@@ -248,6 +248,30 @@ TEST(Strip, LetGoPartlyOffTheScreenItComesBackWhollyOntoIt) {
     EXPECT_EQ(RectOf(app.Window()).top, start.top - Px(3000, dpi));
 }
 
+// Let go with its caption at the taskbar's height (y 869 on a 900-pixel
+// screen), it comes back just above the demo's taskbar, not over it: under
+// Wine the work area is the whole screen, and only the taskbar's window says
+// where the taskbar is.
+TEST(Strip, LetGoOverTheTaskbarItComesBackAboveIt) {
+    const int dpi = e2e::ScreenDpi();
+    e2e::FakeQQ qq;
+    qq.Taskbar(Px(600, dpi)).Start();
+    e2e::Qinghe app;
+    app.Start();
+    const RECT start = RectOf(app.Window()), taskbar = RectOf(qq.TaskbarWindow());
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    const int grabY =
+        start.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+
+    DragByCaption(app, -300, screen - 31 - grabY);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return RectOf(app.Window()).bottom == taskbar.top; }))
+        << "now at " << Describe(RectOf(app.Window())) << ", the taskbar at " << Describe(taskbar);
+    const RECT strip = RectOf(app.Window());
+    RECT overlap{};
+    EXPECT_FALSE(IntersectRect(&overlap, &strip, &taskbar)) << Describe(overlap);
+    EXPECT_EQ(strip.left, start.left - 300) << Describe(strip);
+}
+
 // At a new scale the strip takes the new size Windows suggests, its list
 // items grow with the font, and it keeps to its corner, unless the user had
 // put it elsewhere, where it stays.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # An end-to-end run leaves no process of its Wine prefix behind, whether it
-# ends by itself or is stopped by SIGTERM or SIGINT halfway, and no Wine
-# process of it holds the caller's stdout or stderr (a pipe that then never
-# closes is what keeps CTest waiting). Each case runs a short filter with a
+# ends by itself or is stopped by SIGTERM or SIGINT halfway (sent to the
+# script, or to its whole process group as Ctrl+C in a terminal does), no
+# Wine process of it holds the caller's stdout or stderr (a pipe that then
+# never closes is what keeps CTest waiting), and none shares the script's
+# session, where a terminal's hang-up or a group's signal would reach it. Each case runs a short filter with a
 # straggler planted in the prefix once the test program runs: a process with
 # the prefix's environment and working folder that is about to start a Wine
 # program and that wineserver -k cannot see, as a Wine program started while
@@ -64,13 +66,14 @@ fail() {
   failed=1
 }
 
-# case  the run's tests      signal sent once they run  the run's exit code
+# case  the run's tests      signal sent once they run, to  the run's exit code
 cases='
-ended   SingleInstance.*  -     0
-term    *                 TERM  143
-int     *                 INT   130
+ended   SingleInstance.*  -     -      0
+term    *                 TERM  pid    143
+int     *                 INT   pid    130
+ctrl-c  *                 INT   group  130
 '
-while read -r case filter signal expected; do
+while read -r case filter signal to expected; do
   [[ -n $case ]] || continue
   rm -rf "$work/build"/e2e-run.* "$work/out" "$work/pipe"
   straggler=
@@ -95,16 +98,22 @@ while read -r case filter signal expected; do
     if ! until_true 120 test_program_runs "$prefix"; then
       fail "the test program did not start"
     fi
-    # Wine's own processes (not the script's tail) must not write to the pipe.
+    # Wine's own processes (not the script's tail) must not write to the pipe,
+    # nor be in the script's session.
+    session=$(ps -o sid= -p "$run" | tr -d ' ')
     for pid in $(wine_env_prefix_pids "$prefix"); do
       [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == */wine* ]] || continue
+      if [[ $(ps -o sid= -p "$pid" | tr -d ' ') == "$session" ]]; then
+        fail "$(ps -o args= -p "$pid") is in the script's session $session"
+      fi
       for fd in 1 2; do
         if [[ $(readlink "/proc/$pid/fd/$fd" 2>/dev/null) == "$pipe" ]]; then
           fail "$(ps -o args= -p "$pid") holds the caller's fd $fd"
         fi
       done
     done
-    [[ $signal == - ]] || kill -s "$signal" "$run"
+    if [[ $to == pid ]]; then kill -s "$signal" "$run"; fi
+    if [[ $to == group ]]; then kill -s "$signal" -- "-$run"; fi
   fi
 
   wait "$run"

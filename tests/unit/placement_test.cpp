@@ -199,3 +199,42 @@ TEST_F(FollowTest, ALoopThatEndsWhereItBeganMovesNothing) {
     EXPECT_EQ(placement::MoveEnded(state, At(1300, 790), kPrimaryWork), std::nullopt)
         << "no loop was running";
 }
+
+// Under Wine the work area is the whole screen though a taskbar is there:
+// let go over the taskbar, the strip comes back clear of it all the same, as
+// it does where the work area leaves the taskbar out.
+TEST_F(FollowTest, LetGoOverTheTaskbarItComesBackClearOfIt) {
+    static constexpr desktop::Rect kScreen{0, 0, 1600, 900};
+    struct Case {
+        const char* what;
+        desktop::Rect taskbar, droppedAt, workArea;
+        std::optional<Point> to;
+    };
+    for (const Case& c : {
+             Case{"at the bottom, the work area the whole screen", {0, 860, 1600, 900},
+                  At(1100, 869 - 10), kScreen, Point{1100, 860 - 98}},
+             Case{"at the bottom, the work area without it", {0, 860, 1600, 900},
+                  At(1100, 869 - 10), {0, 0, 1600, 860}, Point{1100, 860 - 98}},
+             Case{"at the top", {0, 0, 1600, 40}, At(300, 10), kScreen, Point{300, 40}},
+             Case{"at the left", {0, 0, 62, 900}, At(20, 300), kScreen, Point{62, 300}},
+             Case{"at the right", {1538, 0, 1600, 900}, At(1400, 300), kScreen,
+                  Point{1538 - 203, 300}},
+             Case{"clear of it already", {0, 860, 1600, 900}, At(400, 300), kScreen, std::nullopt},
+             Case{"on the other monitor", {0, 860, 1600, 900}, At(1700, 880), {1600, 0, 2880, 1024},
+                  std::nullopt},
+             Case{"hidden, its rectangle empty", {0, 0, 0, 0}, At(1100, 900 - 98), kScreen,
+                  std::nullopt},
+         }) {
+        fake::Reset();
+        AddTaskbar(c.taskbar);
+        placement::State state;
+        placement::MoveStarted(state, At(1077, 655));
+        EXPECT_EQ(placement::MoveEnded(state, c.droppedAt, c.workArea), c.to) << c.what;
+        // And it stays clear as the desktop changes later.
+        const desktop::Rect after =
+            c.to ? At(c.to->x, c.to->y) : c.droppedAt;
+        EXPECT_EQ(placement::AfterDesktopChange(state, after, c.workArea, 96),
+                  (Point{after.left, after.top}))
+            << c.what;
+    }
+}

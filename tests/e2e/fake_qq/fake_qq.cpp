@@ -1,6 +1,6 @@
 // fake_qq.exe: a scripted stand-in for a QQ desktop, for the end-to-end tests.
 //
-//   fake_qq.exe SCENARIO HANDLES LOG
+//   fake_qq.exe SCENARIO HANDLES LOG [PAGELOG]
 //
 // SCENARIO (UTF-8, one directive per line, fields separated by tabs, '#' starts
 // a comment line):
@@ -8,7 +8,7 @@
 //                                      is the top of the Z-order, the rest follow
 //                                      below it in the order given
 //   after   MS  ACTION  NAME  [TITLE]  a chat opened, renamed or closed later
-//                                      (script.h)
+//   start   refresh                    (script.h)
 //   taskbar HEIGHT                     a topmost Shell_TrayWnd strip along the
 //                                      bottom of the screen, HEIGHT pixels high,
 //                                      an application bar (taskbar.cpp)
@@ -68,6 +68,8 @@
 // WM_SETTEXT shows that conversation from then on, none for an empty text:
 //   page      NAME  conversation  ESCAPED          (as it switches)
 //   page      NAME  asked                          (WM_GETOBJECT for its tree)
+// These page lines go to PAGELOG instead when it is given, so that LOG holds
+// only what a person looks for in the demo: the keys and what they pasted.
 // A window posted WM_CLOSE closes. A window posted kBusyMessage (WM_APP + 1,
 // wParam the milliseconds) keeps its thread busy that long, answering
 // nothing, as QQ's one thread does while it loads a history or a file. A
@@ -117,6 +119,7 @@ int g_taskbarHeight = -1;
 HWND g_passFrom = nullptr, g_passTo = nullptr;  // kPassClipboardMessage's windows
 DWORD g_passBusyMs = 0;
 HANDLE g_log = INVALID_HANDLE_VALUE;
+HANDLE g_pageLog = INVALID_HANDLE_VALUE;  // LOG unless PAGELOG is given
 
 using fake_desktop_text::Escape;
 using fake_desktop_text::Unescape;
@@ -215,10 +218,20 @@ void ParseScenario(const std::string& text) {
     }
 }
 
-void Log(const std::string& line) {
+void LogTo(HANDLE log, const std::string& line) {
     std::string l = line + "\n";
     DWORD written = 0;
-    WriteFile(g_log, l.data(), static_cast<DWORD>(l.size()), &written, nullptr);
+    WriteFile(log, l.data(), static_cast<DWORD>(l.size()), &written, nullptr);
+}
+
+void Log(const std::string& line) { LogTo(g_log, line); }
+void LogPage(const std::string& line) { LogTo(g_pageLog, line); }
+
+HANDLE OpenLog(const wchar_t* path) {
+    HANDLE log = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) Fail("cannot open the log " + Utf8(path));
+    return log;
 }
 
 void CreateOnThisThread(ScriptedWindow& s, int index);
@@ -519,7 +532,7 @@ void CreateOnThisThread(ScriptedWindow& s, int index) {
                              offset, offset, 420, 300, s.owned ? Owner() : nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     if (!s.hwnd) Fail("CreateWindowEx failed for " + Utf8(s.name));
-    if (s.hasPage) page::Attach(s.hwnd, Utf8(s.name), s.pageKind, s.conversation, Log);
+    if (s.hasPage) page::Attach(s.hwnd, Utf8(s.name), s.pageKind, s.conversation, LogPage);
     if (s.minimized) ShowWindow(s.hwnd, SW_SHOWMINNOACTIVE);
     else if (s.maximized) ShowWindow(s.hwnd, SW_SHOWMAXIMIZED);
     else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);
@@ -537,7 +550,9 @@ const script::Actions kScriptActions{
     [](const std::wstring& name) { return Named(name) != nullptr; },
     [](const std::wstring& name) {
         ScriptedWindow& s = *Named(name);
-        if (s.later && !s.hwnd) CreateOnThisThread(s, static_cast<int>(&s - g_scripted.data()));
+        // Closed by an earlier step, it opens again as the demo replays.
+        if (s.later && (!s.hwnd || !IsWindow(s.hwnd)))
+            CreateOnThisThread(s, static_cast<int>(&s - g_scripted.data()));
     },
     [](const std::wstring& name, const std::wstring& title) {
         ScriptedWindow& s = *Named(name);
@@ -648,8 +663,8 @@ void WriteHandles(const std::wstring& path, HWND taskbar, HWND control) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: fake_qq.exe SCENARIO HANDLES LOG\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: fake_qq.exe SCENARIO HANDLES LOG [PAGELOG]\n");
         return 2;
     }
     EndWithParent();
@@ -657,9 +672,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!ReadFile(argv[1], scenario)) Fail("cannot read the scenario");
     ParseScenario(scenario);
 
-    g_log = CreateFileW(argv[3], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (g_log == INVALID_HANDLE_VALUE) Fail("cannot open the log");
+    g_log = OpenLog(argv[3]);
+    g_pageLog = argc == 5 ? OpenLog(argv[4]) : g_log;
 
     for (const ScriptedWindow& s : g_scripted) RegisterClassOnce(s.className);
 
@@ -707,7 +721,7 @@ int wmain(int argc, wchar_t** argv) {
     RegisterClassOnce(L"FakeQQControl");
     HWND control = CreateWindowExW(0, L"FakeQQControl", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
-    if (!script::Start(kScriptActions)) Fail("a step of the scenario names no window");
+    if (!script::Start(kScriptActions)) Fail("a step of the scenario names no window, or no click can start them");
     WriteHandles(argv[2], taskbar, control);
 
     MSG msg;

@@ -2,9 +2,14 @@
 // user opening, renaming and closing chats; the demo uses it to show the
 // list following the desktop. Scenario lines (tab-separated):
 //   after  MS  open    NAME          the window NAME, scripted "later", opens
+//                                    (again, if it was closed)
 //   after  MS  rename  NAME  TITLE   it takes another title (escaped as a window's)
 //   after  MS  close   NAME          it closes
-// MS counts from the moment the desktop is ready.
+//   start  refresh                   the clock starts at a click on a "刷新"
+//                                    button, not when the desktop is ready,
+//                                    and again at such a click once every
+//                                    step has run: the demo replays
+// MS counts from the moment the desktop is ready, or from that click.
 #pragma once
 
 #include <string>
@@ -22,8 +27,9 @@ struct Actions {
     void (*rename)(const std::wstring& name, const std::wstring& title);
     void (*close)(const std::wstring& name);
 };
-// Starts the clock; each step runs on this thread's message loop at its
-// time. False, and nothing started, when a step names no scripted window.
+// Starts the clock, or waits for the click that starts it; each step runs on
+// this thread's message loop at its time. False, and nothing started, when a
+// step names no scripted window.
 bool Start(const Actions& actions);
 
 }  // namespace script

@@ -183,6 +183,11 @@ FakeQQ& FakeQQ::Taskbar(int heightPixels) {
     return *this;
 }
 
+FakeQQ& FakeQQ::StepsAtRefresh() {
+    scenario_ += "start\trefresh\n";
+    return *this;
+}
+
 FakeQQ& FakeQQ::After(Ms delay, const std::string& action, const std::string& name,
                       const std::wstring& title) {
     scenario_ += "after\t" + std::to_string(delay.count()) + "\t" + action + "\t" + name +

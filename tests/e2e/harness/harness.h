@@ -125,6 +125,9 @@ public:
     // "close" or "rename" (with the new title) of the named window.
     FakeQQ& After(Ms delay, const std::string& action, const std::string& name,
                   const std::wstring& title = {});
+    // The steps' clock starts at a click on a "刷新" button instead, and again
+    // at one after every step ran, as in the demo.
+    FakeQQ& StepsAtRefresh();
     // A chat window of the newer QQ client (class Chrome_WidgetWin_1, Enter
     // sends); the program must run as QQ.exe for it to count as QQ's.
     FakeQQ& NewerChat(const std::string& name, const std::wstring& title,
