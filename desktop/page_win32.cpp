@@ -288,6 +288,11 @@ PageTicket BeginPageRead(Window topLevel, double budgetSeconds) {
     return static_cast<PageTicket>(slot - g_readsOut) + 1;
 }
 
+// Until headers are kept, a check reads the page whole.
+PageTicket BeginHeaderRead(Window topLevel, double budgetSeconds) {
+    return BeginPageRead(topLevel, budgetSeconds);
+}
+
 PageName CollectPageRead(PageTicket ticket, double deadline) {
     if (ticket == 0 || ticket > kMaxReadsOut) return {};
     ReadOut& slot = g_readsOut[ticket - 1];

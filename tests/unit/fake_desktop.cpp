@@ -282,6 +282,10 @@ PageTicket BeginPageRead(Window topLevel, double) {
     return static_cast<PageTicket>(g_desktop.pageReadsBegun.size());
 }
 
+PageTicket BeginHeaderRead(Window topLevel, double budgetSeconds) {
+    return BeginPageRead(topLevel, budgetSeconds);
+}
+
 // What the page says when the read ends, if it ends by the deadline.
 PageName CollectPageRead(PageTicket ticket, double deadline) {
     if (ticket == 0 || ticket > g_desktop.pageReadsBegun.size()) return {};
