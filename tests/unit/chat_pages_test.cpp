@@ -118,25 +118,31 @@ protected:
     }
 };
 
-TEST_F(PagesListed, EachUnderItsConversationReadAllAtOnce) {
+// The pages are asked for together, read one after another under one
+// deadline: a page whose read would end past it falls back to its title.
+TEST_F(PagesListed, EachUnderItsConversationReadOneAfterAnother) {
     const auto browser = Add(kBrowser, L"卖家甲 - 淘宝", Named(L"卖家甲"));
     const auto main = Add(kQQ, L"QQ", Named(L"卖家甲"));
     const auto shared = Add(kQQ, L"卖家乙", Named(L"卖家丙"));
     const auto second = Add(kOtherAccount, L"QQ", Named(L"卖家丁"));
     const auto settings = Add(kQQ, L"设置", kNoHeader);
+    const auto late = Add(kQQ, L"卖家戊", Named(L"卖家己"));
     fake::Find(main)->pageSeconds = fake::Find(shared)->pageSeconds =
         fake::Find(second)->pageSeconds = 0.4;
+    fake::Find(late)->pageSeconds = 0.4;  // ends at 1.6 s, after the deadline
     const double start = fake::State().clock;
 
     const auto listing = chat_list::ListChatWindows();
 
-    EXPECT_EQ(listing.entries, (std::vector<chat_list::Entry>{{L"卖家丁", second, kPage},
+    EXPECT_EQ(listing.entries, (std::vector<chat_list::Entry>{{L"卖家戊", late},
+                                                              {L"卖家丁", second, kPage},
                                                               {L"卖家丙", shared, kPage},
                                                               {L"卖家甲", main, kPage},
                                                               {texts::kPromptEntry, 0}}));
     EXPECT_EQ(fake::State().pageReads.count(browser), 0u) << "a browser's page is never read";
     EXPECT_EQ(fake::State().pageReads[settings], 1);
-    EXPECT_NEAR(fake::State().clock - start, 0.4, 0.01) << "read at once, not one after another";
+    EXPECT_NEAR(fake::State().clock - start, chat_list::kRefreshPageSeconds, 0.01)
+        << "read one after another, up to the shared deadline";
     // The look follows titles.
     EXPECT_EQ(listing.candidates[0], (chat_list::Candidate{main, L"QQ", true, true}));
 }
