@@ -10,7 +10,8 @@ using desktop::PageRead;
 
 // Classes of the frame round a built page's conversations: the contact
 // list beside them and the panel that shows one.
-constexpr std::wstring_view kFrameClasses[] = {L"two-col-layout__aside", L"two-col-layout__main"};
+constexpr std::wstring_view kContactListClass = L"two-col-layout__aside";
+constexpr std::wstring_view kFrameClasses[] = {kContactListClass, L"two-col-layout__main"};
 
 bool IsFrame(std::wstring_view classes) {
     for (std::wstring_view frame : kFrameClasses)
@@ -74,7 +75,9 @@ Look Walk(PageTree& tree, Node root, double until, bool untilBuilt) {
         built = built || IsFrame(className) || f.visited >= kThinNodes;
         if (untilBuilt && built) break;
 
-        Reached next = tree.FirstChild(at.node);
+        // The contact list holds most of a page before the header, and never
+        // the header: it is passed by, not walked.
+        Reached next = HasClass(className, kContactListClass) ? Reached{} : tree.FirstChild(at.node);
         if (next.node && depth == kMaxDepth) {
             // Deeper than any page goes: whatever lies below is not known.
             tree.Release(next.node);

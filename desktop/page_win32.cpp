@@ -37,10 +37,13 @@ struct Job {
     PageName result;
 };
 
-// A header found by the last full read of a window, the reader's alone.
+// What the reader keeps of a window it has read, the reader's alone: its
+// page's root (asking for it costs about 100 ms under Wine, as much as a few
+// steps), and the header its last full read found, if any.
 struct Kept {
-    HWND window;
-    page_search::Node header;
+    HWND window = nullptr;
+    page_search::Node root = nullptr;
+    page_search::Node header = nullptr;
 };
 
 CRITICAL_SECTION g_lock;
@@ -64,46 +67,46 @@ void Unlist(Job* job) {
     }
 }
 
-page_search::Node TakeKept(HWND window) {
-    for (size_t i = 0; i < g_kept.size(); ++i) {
-        if (g_kept[i].window != window) continue;
-        const page_search::Node header = g_kept[i].header;
-        g_kept.erase(g_kept.begin() + static_cast<std::ptrdiff_t>(i));
-        return header;
-    }
+Kept* KeptFor(HWND window) {
+    for (Kept& kept : g_kept)
+        if (kept.window == window) return &kept;
     return nullptr;
 }
 
-page_search::Node KeptFor(HWND window) {
-    for (const Kept& kept : g_kept)
-        if (kept.window == window) return kept.header;
-    return nullptr;
+void Forget(UiaPageTree& tree, size_t index) {
+    tree.Release(g_kept[index].header);
+    tree.Release(g_kept[index].root);
+    g_kept.erase(g_kept.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-// Headers of windows that are gone are given back.
+// What was kept of windows that are gone is given back.
 void ForgetGone(UiaPageTree& tree) {
-    for (size_t i = g_kept.size(); i-- > 0;) {
-        if (IsWindow(g_kept[i].window)) continue;
-        tree.Release(g_kept[i].header);
-        g_kept.erase(g_kept.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    for (size_t i = g_kept.size(); i-- > 0;)
+        if (!IsWindow(g_kept[i].window)) Forget(tree, i);
 }
 
 void Run(UiaPageTree& tree, Job& job) {
     ForgetGone(tree);
+    Kept* kept = KeptFor(job.window);
     if (job.headerOnly) {
-        job.result = page_search::ReadHeader(tree, KeptFor(job.window));
+        job.result = page_search::ReadHeader(tree, kept ? kept->header : nullptr);
         return;
     }
-    tree.Release(TakeKept(job.window));
     const double budget = job.until - tree.Now();
     if (budget <= 0) return;
-    const page_search::Node root = PageRoot(job.page);
-    if (!root) return;
-    page_search::Finding found = page_search::ReadPage(tree, root, budget);
-    if (found.header) g_kept.push_back({job.window, found.header});
+    if (!kept) {
+        const page_search::Node root = PageRoot(job.page);
+        if (!root) return;
+        g_kept.push_back({job.window, root, nullptr});
+        kept = &g_kept.back();
+    }
+    tree.Release(kept->header);
+    kept->header = nullptr;
+    page_search::Finding found = page_search::ReadPage(tree, kept->root, budget);
+    kept->header = found.header;
     job.result = std::move(found.page);
-    tree.Release(root);
+    // A root that led nowhere is asked for afresh next time.
+    if (job.result.read == PageRead::kUnreadable) Forget(tree, static_cast<size_t>(kept - g_kept.data()));
 }
 
 // The next job not started, marked started; null when none is left.

@@ -141,8 +141,10 @@ TEST(PageRead, ABusyPageIsUnreadableAndReadOnceAtATime) {
     EXPECT_TRUE(e2e::WaitUntil(
         [&] { return (page = Read(qq, "main", 5.0)).read == PageRead::kNamed; }, 15000ms));
     EXPECT_EQ(page.name, L"卖家小王");
-    // The one before, the one left out while busy, the one that worked: no other.
-    EXPECT_EQ(TimesAsked(qq, "main"), 3 * askedByOneRead);
+    // The page's root is asked for by the first read, kept for the one made
+    // while busy, and asked for again after that one came back unread; the
+    // one left out asked nothing.
+    EXPECT_EQ(TimesAsked(qq, "main"), 2 * askedByOneRead);
     DestroyWindow(own);
 }
 

@@ -69,9 +69,11 @@ TEST_P(RealShapedPage, NamesItsConversation) {
     if (c.searched) {
         EXPECT_LE(tree.roundTrips, 2) << "one search, with the name in its cache";
     } else {
-        // The walk: the header's depth and the elements before it, as shaped.
+        // The walk: the header's depth and the elements before it, as shaped,
+        // the contact list passed by.
         EXPECT_EQ(f.depth, shaped_page::kHeaderDepth);
-        EXPECT_GT(f.visited, 280);
+        EXPECT_GT(f.visited, 20);
+        EXPECT_LT(f.visited, 40);
         EXPECT_NE(std::find(f.path.begin(), f.path.end(), L"chat-header panel-header"), f.path.end());
         // At most a class read and two steps an element, where the cache is ignored.
         EXPECT_LE(tree.roundTrips, 3 * f.visited + 5);
@@ -104,7 +106,7 @@ TEST(RealShapedPage, TheWalkCostsWhatTheSearchSaves) {
     ReadPage(searched, searched.Root(), kRefreshBudget);
     ReadPage(walked, walked.Root(), kRefreshBudget);
     EXPECT_EQ(searched.roundTrips, 1);
-    EXPECT_GT(walked.roundTrips, 300 * searched.roundTrips);
+    EXPECT_GT(walked.roundTrips, 40 * searched.roundTrips);
 }
 
 TEST(RealShapedPage, WithoutAConversationShowsNoHeaderAtOnce) {
