@@ -148,11 +148,18 @@ std::vector<Reached> Rows(SAFEARRAY* data) {
     return rows;
 }
 
-Found Search(Node root, Condition* condition, bool first) {
-    if (!g_api.find) return {};
+// Kinds of search the system has said it cannot make (Wine: any condition
+// on a string), asked no more: each refusal costs a round trip. Only the
+// reader's thread searches.
+enum SearchKind { kByProperty, kByExactClass, kByPartOfClass, kSearchKinds };
+bool g_notImplemented[kSearchKinds];
+
+Found Search(Node root, Condition* condition, bool first, SearchKind kind) {
+    if (!g_api.find || g_notImplemented[kind]) return {};
     FindParams params{-1, first, TRUE, condition};  // every descendant
     SAFEARRAY *data = nullptr, *offsets = nullptr, *structures = nullptr;
     const HRESULT hr = g_api.find(root, &params, &g_request, &data, &offsets, &structures);
+    if (hr == E_NOTIMPL) g_notImplemented[kind] = true;
     Found found;
     if (SUCCEEDED(hr)) {
         found.elements = Rows(data);
@@ -164,12 +171,12 @@ Found Search(Node root, Condition* condition, bool first) {
     return found;
 }
 
-Found SearchClass(Node root, std::wstring_view text, int flags, bool first) {
+Found SearchClass(Node root, std::wstring_view text, int flags, bool first, SearchKind kind) {
     PropertyCondition condition{kConditionProperty, kClassNamePropertyId, {}, flags};
     condition.value.vt = VT_BSTR;
     condition.value.bstrVal = g_api.sysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     if (!condition.value.bstrVal) return {};
-    Found found = Search(root, reinterpret_cast<Condition*>(&condition), first);
+    Found found = Search(root, reinterpret_cast<Condition*>(&condition), first, kind);
     g_api.sysFreeString(condition.value.bstrVal);
     return found;
 }
@@ -250,18 +257,18 @@ Node PageRoot(HWND page) {
 }
 
 Found UiaPageTree::FindFirstOfClass(Node root, std::wstring_view className) {
-    return SearchClass(root, className, 0, true);
+    return SearchClass(root, className, 0, true, kByExactClass);
 }
 
 Found UiaPageTree::FindAllContaining(Node root, std::wstring_view text) {
-    return SearchClass(root, text, kMatchSubstring, false);
+    return SearchClass(root, text, kMatchSubstring, false, kByPartOfClass);
 }
 
 Found UiaPageTree::FindFirstWhereTrue(Node root, int property) {
     PropertyCondition condition{kConditionProperty, property, {}, 0};
     condition.value.vt = VT_BOOL;
     condition.value.boolVal = VARIANT_TRUE;
-    return Search(root, reinterpret_cast<Condition*>(&condition), true);
+    return Search(root, reinterpret_cast<Condition*>(&condition), true, kByProperty);
 }
 
 Reached UiaPageTree::FirstChild(Node node) { return Step(node, kNavigateFirstChild); }
