@@ -77,7 +77,8 @@ Look Walk(PageTree& tree, Node root, double until, bool untilBuilt) {
 
         // The contact list holds most of a page before the header, and never
         // the header: it is passed by, not walked.
-        Reached next = HasClass(className, kContactListClass) ? Reached{} : tree.FirstChild(at.node);
+        Reached next =
+            HasClass(className, kContactListClass) ? Reached{} : tree.FirstChild(at.node);
         if (next.node && depth == kMaxDepth) {
             // Deeper than any page goes: whatever lies below is not known.
             tree.Release(next.node);

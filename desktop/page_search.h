@@ -72,8 +72,8 @@ bool HasClass(std::wstring_view classes, std::wstring_view name);
 // What one full read learnt of a page.
 struct Finding {
     desktop::PageName page;
-    Node header = nullptr;  // kNamed: the header element, the caller's to keep or release
-    bool searched = false;  // the system's search answered; else the tree was walked
+    Node header = nullptr;   // kNamed: the header element, the caller's to keep or release
+    bool searched = false;   // the system's search answered; else the tree was walked
     bool thinFirst = false;  // the first look found a page not built yet
     // Of the walk (page-shape.exe's figures): elements visited before the
     // header, its depth below the root, and the classes on the way to it.

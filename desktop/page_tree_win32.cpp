@@ -82,7 +82,7 @@ bool Lookup(HMODULE module, const char* name, Fn& function) {
 // The raw view, and the two properties sent along with every element.
 Condition g_everything{kConditionTrue};
 int g_sentAlong[] = {kClassNamePropertyId, kNamePropertyId};
-CacheRequest g_request{&g_everything, kTreeScopeElement, g_sentAlong, 2, nullptr, 0,
+CacheRequest g_request{&g_everything,   kTreeScopeElement, g_sentAlong, 2, nullptr, 0,
                        kElementModeFull};
 
 std::wstring TextOfVariant(const VARIANT& value) {
@@ -94,9 +94,10 @@ std::wstring TextOfVariant(const VARIANT& value) {
 std::wstring Digits(long number) {
     wchar_t digits[12];
     int at = 12;
-    unsigned long rest = number < 0 ? 0ul - static_cast<unsigned long>(number)
-                                    : static_cast<unsigned long>(number);
-    do digits[--at] = static_cast<wchar_t>(L'0' + rest % 10); while ((rest /= 10) != 0);
+    unsigned long rest =
+        number < 0 ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+    do digits[--at] = static_cast<wchar_t>(L'0' + rest % 10);
+    while ((rest /= 10) != 0);
     if (number < 0) digits[--at] = L'-';
     return std::wstring(digits + at, digits + 12);
 }

@@ -27,7 +27,7 @@ struct Job {
     PageTicket ticket = 0;
     HWND window = nullptr, page = nullptr;
     bool headerOnly = false;
-    double until = 0;      // Now() time at which a full read stops looking
+    double until = 0;        // Now() time at which a full read stops looking
     HANDLE ended = nullptr;  // set once the reader is done with it
     // Under g_lock:
     bool started = false, done = false;
@@ -47,7 +47,7 @@ struct Kept {
 };
 
 CRITICAL_SECTION g_lock;
-std::vector<Job*> g_jobs;  // begun and not yet freed, in the order begun
+std::vector<Job*> g_jobs;   // begun and not yet freed, in the order begun
 HANDLE g_queued = nullptr;  // a semaphore: one count for each job begun
 PageTicket g_lastTicket = 0;
 std::vector<Kept> g_kept;
@@ -106,7 +106,8 @@ void Run(UiaPageTree& tree, Job& job) {
     kept->header = found.header;
     job.result = std::move(found.page);
     // A root that led nowhere is asked for afresh next time.
-    if (job.result.read == PageRead::kUnreadable) Forget(tree, static_cast<size_t>(kept - g_kept.data()));
+    if (job.result.read == PageRead::kUnreadable)
+        Forget(tree, static_cast<size_t>(kept - g_kept.data()));
 }
 
 // The next job not started, marked started; null when none is left.
@@ -151,7 +152,8 @@ bool ReaderRunning() {
     if (!LoadPageApi()) return false;
     InitializeCriticalSection(&g_lock);
     g_queued = CreateSemaphoreW(nullptr, 0, 0x7fffffff, nullptr);
-    const HANDLE reader = g_queued ? CreateThread(nullptr, 0, Reader, nullptr, 0, nullptr) : nullptr;
+    const HANDLE reader =
+        g_queued ? CreateThread(nullptr, 0, Reader, nullptr, 0, nullptr) : nullptr;
     if (!reader) return false;
     CloseHandle(reader);
     running = true;

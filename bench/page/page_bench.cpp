@@ -48,7 +48,8 @@ std::vector<HWND> StartPages(bench::Child& qq, const std::wstring& exe, int wind
     for (int i = 0; i < windows; ++i) {
         const std::string name = "w" + std::to_string(i);
         scenario += "window\t" + name + "\tChrome_WidgetWin_1\tvisible\tQQ\n";
-        scenario += "page\t" + name + "\theader\t\xe5\x8d\x96\xe5\xae\xb6" + std::to_string(i) + "\n";  // 卖家i
+        scenario += "page\t" + name + "\theader\t\xe5\x8d\x96\xe5\xae\xb6" + std::to_string(i) +
+                    "\n";  // 卖家i
     }
     const std::wstring script = TempFile(L".scenario"), handles = TempFile(L".handles");
     WriteText(script, scenario);
@@ -57,7 +58,8 @@ std::vector<HWND> StartPages(bench::Child& qq, const std::wstring& exe, int wind
                       bench::Quoted(TempFile(L".log")));
     for (const double due = bench::Now() + 30;
          bench::ReadSmallFile(handles).find("ready\n") == std::string::npos; Sleep(10)) {
-        if (bench::Now() > due || !qq.Running()) bench::Fail("QQ.exe did not get its windows ready");
+        if (bench::Now() > due || !qq.Running())
+            bench::Fail("QQ.exe did not get its windows ready");
     }
     std::vector<HWND> found;
     for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, L"Chrome_WidgetWin_1", nullptr));) {
@@ -65,7 +67,8 @@ std::vector<HWND> StartPages(bench::Child& qq, const std::wstring& exe, int wind
         GetWindowThreadProcessId(w, &process);
         if (process == qq.Id()) found.push_back(w);
     }
-    if (static_cast<int>(found.size()) != windows) bench::Fail("QQ.exe's windows are not all there");
+    if (static_cast<int>(found.size()) != windows)
+        bench::Fail("QQ.exe's windows are not all there");
     return found;
 }
 

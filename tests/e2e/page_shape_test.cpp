@@ -36,8 +36,10 @@ std::string RunPageShape() {
 TEST(PageShape, TellsTheShapeAndNoName) {
     e2e::FakeQQ qq;
     qq.Image(L"QQ.exe")
-        .Window("main", L"Chrome_WidgetWin_1", L"QQ").Page("main", "header", L"卖家小王")
-        .Window("chat", L"Chrome_WidgetWin_1", L"买家老李").Page("chat", "noheader")
+        .Window("main", L"Chrome_WidgetWin_1", L"QQ")
+        .Page("main", "header", L"卖家小王")
+        .Window("chat", L"Chrome_WidgetWin_1", L"买家老李")
+        .Page("chat", "noheader")
         .Start();
 
     const std::string printed = RunPageShape();
@@ -49,8 +51,9 @@ TEST(PageShape, TellsTheShapeAndNoName) {
                            "\"chat-header__contact-name text-ellipsis\", name of 4 characters"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find("\"chat-header panel-header\" > \"chat-header__contact-name-wrap\" > header"),
-              std::string::npos)
+    EXPECT_NE(
+        printed.find("\"chat-header panel-header\" > \"chat-header__contact-name-wrap\" > header"),
+        std::string::npos)
         << printed;
     for (const wchar_t* name : {L"卖家小王", L"买家老李", L"备注"})
         EXPECT_EQ(printed.find(e2e::Utf8(name)), std::string::npos) << e2e::Utf8(name);

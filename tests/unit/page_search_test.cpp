@@ -34,7 +34,8 @@ TEST(HasClass, IsOneOfTheSpaceSeparatedClasses) {
         {L"xchat-header__contact-name", false},
         {L"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(HasClass(c.classes, L"chat-header__contact-name"), c.header) << c.classes;
+    for (const auto& c : cases)
+        EXPECT_EQ(HasClass(c.classes, L"chat-header__contact-name"), c.header) << c.classes;
 }
 
 struct Shape {
@@ -64,7 +65,8 @@ TEST_P(RealShapedPage, NamesItsConversation) {
     EXPECT_FALSE(f.thinFirst);
     EXPECT_EQ(tree.pauses, 0);
     ASSERT_TRUE(f.header);
-    EXPECT_EQ(tree.elements[shaped_page::Tree::IndexOf(f.header)].controlType, 50000) << "the Button";
+    EXPECT_EQ(tree.elements[shaped_page::Tree::IndexOf(f.header)].controlType, 50000)
+        << "the Button";
     EXPECT_EQ(tree.held, 1) << "every element but the header kept is given back";
     if (c.searched) {
         EXPECT_LE(tree.roundTrips, 2) << "one search, with the name in its cache";
@@ -74,7 +76,8 @@ TEST_P(RealShapedPage, NamesItsConversation) {
         EXPECT_EQ(f.depth, shaped_page::kHeaderDepth);
         EXPECT_GT(f.visited, 20);
         EXPECT_LT(f.visited, 40);
-        EXPECT_NE(std::find(f.path.begin(), f.path.end(), L"chat-header panel-header"), f.path.end());
+        EXPECT_NE(std::find(f.path.begin(), f.path.end(), L"chat-header panel-header"),
+                  f.path.end());
         // At most a class read and two steps an element, where the cache is ignored.
         EXPECT_LE(tree.roundTrips, 3 * f.visited + 5);
     }
@@ -86,8 +89,10 @@ constexpr wchar_t kTwoClasses[] = L"chat-header__contact-name text-ellipsis";
 INSTANTIATE_TEST_SUITE_P(
     Systems, RealShapedPage,
     testing::Values(
-        Shape{"SearchedWhereTheSystemSearches", System::kSearches, false, kClass, L"卖家小王", true},
-        Shape{"WalkedWhereTheSearchIsRefused", System::kWalksOnly, false, kClass, L"卖家小王", false},
+        Shape{"SearchedWhereTheSystemSearches", System::kSearches, false, kClass, L"卖家小王",
+              true},
+        Shape{"WalkedWhereTheSearchIsRefused", System::kWalksOnly, false, kClass, L"卖家小王",
+              false},
         Shape{"TwoClassesSearchedByPart", System::kSearches, false, kTwoClasses, L"卖家小王", true},
         Shape{"TwoClassesWalked", System::kWalksOnly, false, kTwoClasses, L"卖家小王", false},
         Shape{"TwoClassesWalkedWherePartsCannotBeSearched", System::kExactOnly, false, kTwoClasses,

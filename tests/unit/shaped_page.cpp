@@ -13,8 +13,12 @@ using page_search::Reached;
 
 constexpr int kButton = 50000, kText = 50020, kEdit = 50004, kDocument = 50030;
 
-Node Tree::NodeOf(int index) { return reinterpret_cast<Node>(static_cast<std::uintptr_t>(index) + 1); }
-int Tree::IndexOf(Node node) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(node)) - 1; }
+Node Tree::NodeOf(int index) {
+    return reinterpret_cast<Node>(static_cast<std::uintptr_t>(index) + 1);
+}
+int Tree::IndexOf(Node node) {
+    return static_cast<int>(reinterpret_cast<std::uintptr_t>(node)) - 1;
+}
 
 int Tree::Add(int parent, std::wstring className, std::wstring name, int controlType) {
     elements.push_back({parent, std::move(className), std::move(name), controlType});
@@ -70,7 +74,9 @@ Found Tree::FindFirstOfClass(Node root, std::wstring_view className) {
     return Search(root, true, className);
 }
 
-Found Tree::FindAllContaining(Node root, std::wstring_view text) { return Search(root, false, text); }
+Found Tree::FindAllContaining(Node root, std::wstring_view text) {
+    return Search(root, false, text);
+}
 
 Reached Tree::FirstChild(Node node) {
     Trip();
@@ -113,7 +119,8 @@ namespace {
 void Frame(Tree& t) {
     t.Add(-1, L"", L"QQ", kDocument);
     const int topbar = t.Add(0, L"topbar");
-    for (const wchar_t* b : {L"最小化", L"最大化", L"关闭"}) t.Add(topbar, L"topbar__btn", b, kButton);
+    for (const wchar_t* b : {L"最小化", L"最大化", L"关闭"})
+        t.Add(topbar, L"topbar__btn", b, kButton);
     const int nav = t.Add(0, L"sidebar-nav");
     for (const wchar_t* n : {L"消息", L"联系人", L"空间", L"频道", L"游戏", L"更多"})
         t.Add(t.Add(nav, L"sidebar-nav__item", n, kButton), L"icon");

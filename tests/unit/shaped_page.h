@@ -21,7 +21,7 @@ struct Element {
 
 // How the system under the provider answers.
 enum class System {
-    kSearches,  // Windows 10 and later: the search and the cache answer in QQ
+    kSearches,   // Windows 10 and later: the search and the cache answer in QQ
     kWalksOnly,  // Wine 8: string conditions refused, cache requests ignored
     kExactOnly,  // a system that can search but not match part of a string
 };
@@ -38,7 +38,8 @@ struct Tree final : page_search::PageTree {
     int roundTrips = 0, searches = 0, pauses = 0, held = 0;  // held: nodes not given back
     double clock = 100.0;
 
-    page_search::Found FindFirstOfClass(page_search::Node root, std::wstring_view className) override;
+    page_search::Found FindFirstOfClass(page_search::Node root,
+                                        std::wstring_view className) override;
     page_search::Found FindAllContaining(page_search::Node root, std::wstring_view text) override;
     page_search::Reached FirstChild(page_search::Node node) override;
     page_search::Reached NextSibling(page_search::Node node) override;

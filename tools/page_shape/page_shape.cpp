@@ -74,7 +74,8 @@ void Count(desktop::UiaPageTree& tree, Node node, bool inContactList, int& all, 
         ++all;
         std::wstring classes = child.className;
         if (!child.cached) tree.Read(child.node, Property::kClassName, classes);
-        const bool inside = inContactList || page_search::HasClass(classes, L"two-col-layout__aside");
+        const bool inside =
+            inContactList || page_search::HasClass(classes, L"two-col-layout__aside");
         if (inside) ++contacts;
         Count(tree, child.node, inside, all, contacts);
         page_search::Reached next = tree.NextSibling(child.node);
@@ -84,7 +85,9 @@ void Count(desktop::UiaPageTree& tree, Node node, bool inContactList, int& all, 
 }
 
 const char* Answered(const Found& found) {
-    return found.answer == Answer::kRefused ? "refused" : found.answer == Answer::kNone ? "none found" : "found";
+    return found.answer == Answer::kRefused ? "refused"
+           : found.answer == Answer::kNone  ? "none found"
+                                            : "found";
 }
 
 void Give(desktop::UiaPageTree& tree, Found& found) {
@@ -139,15 +142,17 @@ void Report(int number, HWND window) {
                 walked.visited, walked.depth, firstWalk);
     if (walked.header) {
         std::printf("  path:");
-        for (const std::wstring& classes : walked.path) std::printf(" \"%s\" >", Utf8(classes).c_str());
+        for (const std::wstring& classes : walked.path)
+            std::printf(" \"%s\" >", Utf8(classes).c_str());
         std::wstring type, classes, name;
         tree.Read(walked.header, Property::kControlType, type);
         tree.Read(walked.header, Property::kClassName, classes);
         tree.Read(walked.header, Property::kName, name);
-        std::printf(" header\n  header: control type %s (%s), classes \"%s\", name of %d characters, "
-                    "ending in a member count: %s\n",
-                    Utf8(type).c_str(), ControlTypeName(type), Utf8(classes).c_str(),
-                    static_cast<int>(name.size()), EndsInCount(name) ? "yes" : "no");
+        std::printf(
+            " header\n  header: control type %s (%s), classes \"%s\", name of %d characters, "
+            "ending in a member count: %s\n",
+            Utf8(type).c_str(), ControlTypeName(type), Utf8(classes).c_str(),
+            static_cast<int>(name.size()), EndsInCount(name) ? "yes" : "no");
         start = Seconds();
         page_search::ReadHeader(tree, walked.header);
         std::printf("  the header's name read again: %.4f s\n", Seconds() - start);
@@ -185,8 +190,9 @@ void Report(int number, HWND window) {
     int all = 0, contacts = 0;
     start = Seconds();
     Count(tree, root, false, all, contacts);
-    std::printf("  whole tree: %d elements%s, %d of them in the contact list; counted in %.3f s\n\n",
-                all, all >= kMaxCounted ? " or more" : "", contacts, Seconds() - start);
+    std::printf(
+        "  whole tree: %d elements%s, %d of them in the contact list; counted in %.3f s\n\n", all,
+        all >= kMaxCounted ? " or more" : "", contacts, Seconds() - start);
     tree.Release(root);
 }
 
@@ -194,7 +200,8 @@ void Report(int number, HWND window) {
 
 int wmain() {
     SetConsoleOutputCP(CP_UTF8);
-    std::printf("page-shape: the pages of today's QQ as 青禾 reads them (no names, only lengths)\n\n");
+    std::printf(
+        "page-shape: the pages of today's QQ as 青禾 reads them (no names, only lengths)\n\n");
     if (!desktop::LoadPageApi() || !desktop::StartAsking()) {
         std::printf("UI Automation (uiautomationcore.dll) is not available here.\n");
         return 1;
