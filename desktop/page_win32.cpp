@@ -41,7 +41,7 @@ struct Job {
 // page's root (asking for it costs about 100 ms under Wine, as much as a few
 // steps), and the header its last full read found, if any.
 struct Kept {
-    HWND window = nullptr;
+    HWND window = nullptr, page = nullptr;
     page_search::Node root = nullptr;
     page_search::Node header = nullptr;
 };
@@ -88,6 +88,11 @@ void ForgetGone(UiaPageTree& tree) {
 void Run(UiaPageTree& tree, Job& job) {
     ForgetGone(tree);
     Kept* kept = KeptFor(job.window);
+    // A page window made anew (QQ reloaded its page) has a tree of its own.
+    if (kept && !job.headerOnly && kept->page != job.page) {
+        Forget(tree, static_cast<size_t>(kept - g_kept.data()));
+        kept = nullptr;
+    }
     if (job.headerOnly) {
         job.result = page_search::ReadHeader(tree, kept ? kept->header : nullptr);
         return;
@@ -97,7 +102,7 @@ void Run(UiaPageTree& tree, Job& job) {
     if (!kept) {
         const page_search::Node root = PageRoot(job.page);
         if (!root) return;
-        g_kept.push_back({job.window, root, nullptr});
+        g_kept.push_back({job.window, job.page, root, nullptr});
         kept = &g_kept.back();
     }
     tree.Release(kept->header);
