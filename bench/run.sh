@@ -15,7 +15,7 @@
 # QINGHE_BENCH_SCREEN=WIDTHxHEIGHT asks the X server for another screen size
 # (the capture's cost grows with it); the table states the size it ran at.
 # QINGHE_BENCH_ONLY="GROUP ..." runs only those groups (startup, capture,
-# refresh, chromium, live); the rows of the others then read "no samples".
+# refresh, chromium, live, page); the rows of the others then read "no samples".
 # QINGHE_BENCH_LOAD=N keeps N other processes busy on the machine throughout,
 # as a busy machine is (each a shell loop at the lowest priority, so that it
 # takes only time nothing else wants, or at QINGHE_BENCH_LOAD_NICE; ended
@@ -386,4 +386,6 @@ if awk "BEGIN { exit !($(median capture.show.fine_cpu_clock) == 1) }"; then
 else
   echo "CPU time is GetProcessTimes of the 青禾 process."
 fi
+# The newer client's pages, in a table, an X server and a prefix of their own.
+if wanted page; then echo; "$root/bench/page/run.sh" "$runs" || failed=1; fi
 exit $failed

@@ -154,23 +154,30 @@ enum class PageRead {
 };
 struct PageName {
     PageRead read = PageRead::kUnreadable;
-    std::wstring name;  // kNamed: never empty, at most kMaxTextLength characters
+    // kNamed: the header element's Name as the page has it (a group's member
+    // count included), never empty, at most kMaxTextLength characters
+    std::wstring name;
     bool operator==(const PageName&) const = default;
 };
-// Read off the program's thread while the program handles its events:
-// BeginPageRead starts the read, to stop walking after budgetSeconds, and
-// CollectPageRead waits for it, handling events, until deadline, a Now()
-// time. A page that has not answered by then counts as unreadable, its read
-// is left to finish alone, and until it has, every read of that window is
-// unreadable at once. Several reads begun together share one deadline (they
-// are read one after another: see page_win32.cpp), and a read can go on while
-// the program waits for something else. Every ticket is collected once;
-// ticket 0 (no read could start) collects as unreadable.
+// Reads run off the program's thread, one at a time, whichever window they
+// read, while the program handles its events. A ticket is never reused
+// within a run; 0 means no read could start, and collects as unreadable.
 using PageTicket = std::uint32_t;
+// A full read of the window's page: the conversation header is asked for with
+// one search, or walked to where the system refuses the search, within
+// budgetSeconds. A thin first tree (the page not built yet) is read once more
+// after a short wait, within the same budget. The header found is kept for
+// that window, for BeginHeaderRead.
 PageTicket BeginPageRead(Window topLevel, double budgetSeconds);
-// One read of the Name of the header the window's last full read found:
-// unreadable where none was found or it is no longer there.
+// One round trip: the Name of the header the window's last full read found.
+// Unreadable where none is kept, the element is no longer there, or no
+// answer comes in time.
 PageTicket BeginHeaderRead(Window topLevel, double budgetSeconds);
+// Waits for the read, handling the program's events, until deadline, a Now()
+// time. Every ticket is collected once. A read still out by its deadline is
+// unreadable, and is left to finish alone; until it has, reads of that
+// window are unreadable at once. Several reads begun together share one
+// deadline; once a hung page ends or answers, reads run again.
 PageName CollectPageRead(PageTicket ticket, double deadline);
 
 }  // namespace desktop

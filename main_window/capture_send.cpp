@@ -16,9 +16,10 @@ constexpr float kStepWait = 0.3f;
 constexpr float kSendWait = 0.5f;
 constexpr int kForegroundTries = 3;     // spread over one step's wait
 constexpr float kRefrontWait = 0.05f;   // for a switch back mid-sequence
-// A page read before a key starts with the wait before it and may take a
-// little longer than the wait.
-constexpr double kPageCheckGrace = 0.2;
+// How long a page may take to say, right before a key, that it still shows
+// the chosen conversation: one round trip, or a search of the page where
+// its header changed.
+constexpr double kPageCheckSeconds = 0.5;
 
 // The one check after every wait of a run, and after every call that handles
 // events: 青禾's window may have been closed meanwhile, and from then on
@@ -60,16 +61,10 @@ void SendChord(const chat_list::Chord& chord) {
     desktop::SendKeys(keys);
 }
 
-// The page of a chat named by it is read while the program waits before a
-// key: it begins as the wait begins and is collected right before the key,
-// and may take a little longer than the wait.
-chat_list::NameCheck BeginNameCheck(const Chosen& chat, float wait) {
-    return chat_list::BeginNameCheck(chat.entry, wait + kPageCheckGrace);
-}
-
-// Collected in any case; once the run is over, without waiting.
-bool NameStillShown(const Chosen& chat, chat_list::NameCheck& check) {
-    return chat_list::NameStillShown(check, chat.entry, GoesOn());
+// The page of a chat named by it is read right before each key, so that a
+// switch made during the wait before it counts.
+bool PageStillNames(const Chosen& chat) {
+    return chat_list::PageStillNames(chat.entry, kPageCheckSeconds, GoesOn);
 }
 
 // Keys go to the chat itself only: a dialog of the chat in front would take
@@ -80,12 +75,11 @@ bool InFront(const Chosen& chat) { return desktop::ForegroundWindow() == chat.en
 // again while Windows keeps another window in front. A chat whose thread does
 // not answer within the step would take the keys only once it recovers, into
 // whatever it shows then: it gets none.
-bool BringChatToFront(const Chosen& chat, chat_list::NameCheck& check) {
+bool BringChatToFront(const Chosen& chat) {
     const desktop::Window window = chat.entry.window;
     const std::uint32_t question = desktop::AskForAnswer(window);
     desktop::Restore(window);
     desktop::BringToForeground(window);
-    check = BeginNameCheck(chat, kStepWait);
     for (int slice = 1; slice <= kForegroundTries; ++slice) {
         if (!Waited(kStepWait / kForegroundTries)) return false;
         if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(window);
@@ -172,21 +166,18 @@ void CaptureAndSend(const selector::Selector& selector) {
     if (!selector.entries.empty() && !Waited(kStepWait)) return;
     const Chosen chat = ChosenNow(selector);
     if (chat.client == chat_list::Client::kNone) return ReportNoChat(picture);
-    chat_list::NameCheck check;
-    const bool inFront = BringChatToFront(chat, check);
-    if (!NameStillShown(chat, check) || !inFront || !ReadyForChord(chat)) {
+    if (!BringChatToFront(chat) || !PageStillNames(chat) || !ReadyForChord(chat)) {
         return ReportNoChat(picture);
     }
     if (!PictureOnClipboard(picture)) return Report(texts::kScreenshotNotOnClipboardMessage);
     SendChord(chat_list::kPasteChord);
-    check = BeginNameCheck(chat, kStepWait);
-    const bool waited = Waited(kStepWait);
-    const bool named = NameStillShown(chat, check);
-    if (!waited) return;
+    if (!Waited(kStepWait)) return;
 
     // From here on the picture is in the chat's input box.
     for (const chat_list::Chord& chord : chat_list::SendChords(chat.client)) {
-        if (!named || !ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
+        if (!PageStillNames(chat) || !ReadyForChord(chat)) {
+            return Report(texts::kScreenshotUnsentInChatMessage);
+        }
         SendChord(chord);
     }
     if (!Waited(kSendWait)) return;

@@ -229,23 +229,16 @@ bool Names(const desktop::PageName& page, const std::wstring& conversation) {
 
 }  // namespace
 
-NameCheck BeginNameCheck(const Entry& entry, double seconds) {
-    if (entry.namedBy != NameSource::kPage) return {};
-    return {entry.window, desktop::BeginHeaderRead(entry.window, seconds), desktop::Now() + seconds,
-            true};
-}
-
-bool NameStillShown(NameCheck& check, const Entry& entry, bool wait) {
-    if (!check.reading) return true;
-    check.reading = false;
-    if (Names(desktop::CollectPageRead(check.ticket, wait ? check.deadline : 0), entry.text)) {
+bool PageStillNames(const Entry& entry, double seconds, bool (*goesOn)()) {
+    if (entry.namedBy != NameSource::kPage) return true;
+    const double deadline = desktop::Now() + seconds;
+    if (Names(desktop::CollectPageRead(desktop::BeginHeaderRead(entry.window, seconds), deadline),
+              entry.text)) {
         return true;
     }
-    // The header found before is gone or names another: the page is searched
-    // once more, in the time left.
-    const double left = check.deadline - desktop::Now();
-    if (!wait || left <= 0) return false;
-    return Names(desktop::CollectPageRead(desktop::BeginPageRead(check.window, left), check.deadline),
+    const double left = deadline - desktop::Now();
+    if (left <= 0 || !goesOn()) return false;
+    return Names(desktop::CollectPageRead(desktop::BeginPageRead(entry.window, left), deadline),
                  entry.text);
 }
 

@@ -102,24 +102,15 @@ struct Entry {
 // browser's has today's client's class), today's client hides a closed
 // chat's window for later, and QQ's merged chat window renames itself to the
 // contact whose tab is active. An entry named by its page is checked by its
-// page too, with NameCheck.
+// page too, with PageStillNames.
 Client ChatClientNow(const Entry& entry);
 
-// The page of an entry named by it, read while the program waits before a
-// key: one read of the header found at "刷新", begun as the wait begins and
-// collected right before the key; where that header is gone or names
-// another, one search of the page more, under the same deadline.
-struct NameCheck {
-    desktop::Window window = 0;
-    desktop::PageTicket ticket = 0;
-    double deadline = 0;
-    bool reading = false;
-};
-NameCheck BeginNameCheck(const Entry& entry, double seconds);
-// True when the page names exactly the entry's conversation, or the entry is
-// named by its title. Anything else, a late or unreadable page too, is no
-// chat. Collected in any case; without waiting when `wait` is false.
-bool NameStillShown(NameCheck& check, const Entry& entry, bool wait);
+// Right before a key: whether the page of an entry named by it still names
+// exactly its conversation. One read of the header found at "刷新", one
+// round trip; where that header is gone or names another, one search of the
+// page more; both within `seconds`, with the program's events handled, and
+// the search only while goesOn() holds. An entry named by its title passes.
+bool PageStillNames(const Entry& entry, double seconds, bool (*goesOn)());
 
 // A window the walk judged to be a client's, listed or not, hidden or not,
 // as it was read then: a look at these tells whether the list is still true

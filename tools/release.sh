@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release 青禾.exe (32-bit) in a fresh folder and writes
 # dist/青禾-<version>.zip: the exe, 说明.txt (the read-me, for Notepad: UTF-8
-# with BOM, CRLF) and SHA256SUMS. The same commit and settings always give the
-# same bytes, the zip's included.
+# with BOM, CRLF), page-shape.exe (a tool of its own that prints the shape of
+# today's QQ's page for a report: docs/page-reading.md) and SHA256SUMS. The
+# same commit and settings always give the same bytes, the zip's included.
 #
 #   tools/release.sh [-o OUT_DIR] [-DQINGHE_GROUP_NUMBER=... -DQINGHE_GROUP_KEY=...]
 #
@@ -41,18 +42,20 @@ group=$(sed -n 's/^QINGHE_GROUP_NUMBER:STRING=//p' "$build/tree/CMakeCache.txt")
 
 mkdir -p "$stage"
 cp "$build/tree/青禾.exe" "$stage/青禾.exe"
+cp "$build/tree/page-shape.exe" "$stage/page-shape.exe"
 {
   printf '\xef\xbb\xbf'
   sed -e 's/\r$//' -e "s/@VERSION@/$version/g" -e "s/@GROUP_NUMBER@/$group/g" -e 's/$/\r/' \
     "$root/resources/readme-dist.txt"
 } >"$stage/说明.txt"
 # sha256sum's own format; CRLF so that any Notepad shows it, which sha256sum -c accepts.
-(cd "$stage" && sha256sum 青禾.exe 说明.txt | sed 's/$/\r/' >SHA256SUMS)
+(cd "$stage" && sha256sum 青禾.exe 说明.txt page-shape.exe | sed 's/$/\r/' >SHA256SUMS)
 
 zip=$out/青禾-$version.zip
 rm -f "$zip"
 python3 "$root/tools/dist_zip.py" "$zip" \
-  "青禾.exe=$stage/青禾.exe" "说明.txt=$stage/说明.txt" "SHA256SUMS=$stage/SHA256SUMS"
+  "青禾.exe=$stage/青禾.exe" "说明.txt=$stage/说明.txt" "page-shape.exe=$stage/page-shape.exe" \
+  "SHA256SUMS=$stage/SHA256SUMS"
 
 echo "release.sh: $zip"
 echo "  group $group"

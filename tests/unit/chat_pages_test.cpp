@@ -118,25 +118,31 @@ protected:
     }
 };
 
-TEST_F(PagesListed, EachUnderItsConversationReadAllAtOnce) {
+// The pages are asked for together, read one after another under one
+// deadline: a page whose read would end past it falls back to its title.
+TEST_F(PagesListed, EachUnderItsConversationReadOneAfterAnother) {
     const auto browser = Add(kBrowser, L"卖家甲 - 淘宝", Named(L"卖家甲"));
     const auto main = Add(kQQ, L"QQ", Named(L"卖家甲"));
     const auto shared = Add(kQQ, L"卖家乙", Named(L"卖家丙"));
     const auto second = Add(kOtherAccount, L"QQ", Named(L"卖家丁"));
     const auto settings = Add(kQQ, L"设置", kNoHeader);
+    const auto late = Add(kQQ, L"卖家戊", Named(L"卖家己"));
     fake::Find(main)->pageSeconds = fake::Find(shared)->pageSeconds =
         fake::Find(second)->pageSeconds = 0.4;
+    fake::Find(late)->pageSeconds = 0.4;  // ends at 1.6 s, after the deadline
     const double start = fake::State().clock;
 
     const auto listing = chat_list::ListChatWindows();
 
-    EXPECT_EQ(listing.entries, (std::vector<chat_list::Entry>{{L"卖家丁", second, kPage},
+    EXPECT_EQ(listing.entries, (std::vector<chat_list::Entry>{{L"卖家戊", late},
+                                                              {L"卖家丁", second, kPage},
                                                               {L"卖家丙", shared, kPage},
                                                               {L"卖家甲", main, kPage},
                                                               {texts::kPromptEntry, 0}}));
     EXPECT_EQ(fake::State().pageReads.count(browser), 0u) << "a browser's page is never read";
     EXPECT_EQ(fake::State().pageReads.count(settings), 0u) << "its title says it is no chat";
-    EXPECT_NEAR(fake::State().clock - start, 0.4, 0.01) << "read at once, not one after another";
+    EXPECT_NEAR(fake::State().clock - start, chat_list::kRefreshPageSeconds, 0.01)
+        << "read one after another, up to the shared deadline";
     // The look follows titles; the page read is kept for the walks that follow.
     EXPECT_EQ(listing.candidates[0],
               (chat_list::Candidate{main, L"QQ", true, true, fake::Find(main)->page}));
@@ -237,21 +243,26 @@ protected:
     selector::Selector selector;
 };
 
-TEST_F(PageBeforeEachKey, IsReadDuringTheWaitsAndTheKeysGo) {
+// Right before each key, after the wait before it: a switch made during the
+// wait counts. One read of the header found at "刷新" each time.
+TEST_F(PageBeforeEachKey, IsReadRightBeforeEachKeyAndTheKeysGo) {
     fake::State().log.clear();
-    fake::Find(main)->pageSeconds = 0.45;  // within the wait and a little more
+    fake::State().pageReads.clear();
+    fake::Find(main)->headerSeconds = 0.05;
     const std::wstring id = std::to_wstring(main);
 
     Click();
 
     const std::vector<std::wstring> expected = {
-        L"capture screen",  L"events",        L"wait 0.30",         L"wait 0.30",
-        L"ask " + id,       L"restore " + id, L"front " + id,       L"begin page read " + id,
-        L"wait 0.10",       L"wait 0.10",     L"wait 0.10",         L"collect page read",
-        L"keys 11v 56v 11^ 56^", L"begin page read " + id, L"wait 0.30", L"collect page read",
-        L"keys 0Dv 0D^",    L"wait 0.50",     L"show"};
+        L"capture screen",        L"events",         L"wait 0.30",    L"wait 0.30",
+        L"ask " + id,             L"restore " + id,  L"front " + id,  L"wait 0.10",
+        L"wait 0.10",             L"wait 0.10",      L"begin header read " + id,
+        L"collect page read",     L"keys 11v 56v 11^ 56^",            L"wait 0.30",
+        L"begin header read " + id, L"collect page read",             L"keys 0Dv 0D^",
+        L"wait 0.50",             L"show"};
     EXPECT_EQ(fake::State().log, expected);
     EXPECT_TRUE(fake::State().messages.empty());
+    EXPECT_EQ(fake::State().pageReads[main], 0) << "the page searched with its header unchanged";
 }
 
 struct Switch {
@@ -295,8 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
         Switch{"UnreadableAfterThePaste", 4, [](fake::Window& w) { w.page = kUnreadable; }, 4},
         Switch{"BusyBeforeThePaste", 0, [](fake::Window& w) { w.pageBusy = true; }, 0},
         Switch{"BusyAfterThePaste", 4, [](fake::Window& w) { w.pageBusy = true; }, 4},
-        Switch{"LateBeforeThePaste", 0, [](fake::Window& w) { w.pageSeconds = 0.6; }, 0},
-        Switch{"LateAfterThePaste", 4, [](fake::Window& w) { w.pageSeconds = 0.6; }, 4},
+        Switch{"LateBeforeThePaste", 0, [](fake::Window& w) { w.headerSeconds = 0.6; }, 0},
+        Switch{"LateAfterThePaste", 4, [](fake::Window& w) { w.headerSeconds = 0.6; }, 4},
         Switch{"NameExtendedAfterThePaste", 4,
                [](fake::Window& w) { w.page = Named(L"卖家小王2"); }, 4},
         Switch{"TaskbarButtonGoneBeforeThePaste", 0,

@@ -275,38 +275,74 @@ bool HasTaskbarButton(Window window) {
     return w && w->visible && w->taskbarButton;
 }
 
-// A window without a page, as most are, has no read to begin.
-PageTicket BeginPageRead(Window topLevel, double) {
-    ++g_desktop.pageReads[topLevel];
+namespace {
+
+constexpr double kNever = 1e300;
+
+// When read i ends: once the one before it has, after its own time; never
+// while its page is busy (nor, then, any read behind it).
+double EndOf(size_t i) {
+    fake::PageReadBegun& r = g_desktop.pageReadsBegun[i];
+    if (r.ended >= 0) return r.ended;
+    const double before = i == 0 ? 0 : EndOf(i - 1);
+    const fake::Window* w = fake::Find(r.window);
+    if (before >= kNever || (w && w->pageBusy)) return kNever;
+    const double takes = !w ? 0 : r.headerOnly ? w->headerSeconds : w->pageSeconds;
+    r.ended = std::max(before, r.begun) + takes;
+    return r.ended;
+}
+
+// A window without a page, as most are, has no read to begin; nor has one
+// whose last read is not collected, or is still out.
+PageTicket Begin(Window topLevel, bool headerOnly) {
     const fake::Window* w = fake::Find(topLevel);
     if (!w || (w->page.read == PageRead::kUnreadable && !w->pageBusy && w->pageSeconds == 0))
         return 0;
-    fake::Log(L"begin page read " + std::to_wstring(topLevel));
-    g_desktop.pageReadsBegun.emplace_back(topLevel, g_desktop.clock);
+    for (size_t i = 0; i < g_desktop.pageReadsBegun.size(); ++i) {
+        const fake::PageReadBegun& r = g_desktop.pageReadsBegun[i];
+        if (r.window == topLevel && (!r.collected || EndOf(i) > g_desktop.clock)) return 0;
+    }
+    fake::Log((headerOnly ? L"begin header read " : L"begin page read ") +
+              std::to_wstring(topLevel));
+    g_desktop.pageReadsBegun.push_back({topLevel, headerOnly, g_desktop.clock});
     return static_cast<PageTicket>(g_desktop.pageReadsBegun.size());
 }
 
-// The header's own read, as the page says it now.
-PageTicket BeginHeaderRead(Window topLevel, double budgetSeconds) {
+}  // namespace
+
+PageTicket BeginPageRead(Window topLevel, double) {
+    ++g_desktop.pageReads[topLevel];
+    return Begin(topLevel, false);
+}
+
+PageTicket BeginHeaderRead(Window topLevel, double) {
     ++g_desktop.headerReads[topLevel];
-    --g_desktop.pageReads[topLevel];
-    return BeginPageRead(topLevel, budgetSeconds);
+    return Begin(topLevel, true);
 }
 
 // What the page says when the read ends, if it ends by the deadline.
 PageName CollectPageRead(PageTicket ticket, double deadline) {
     if (ticket == 0 || ticket > g_desktop.pageReadsBegun.size()) return {};
+    fake::PageReadBegun& r = g_desktop.pageReadsBegun[ticket - 1];
+    if (r.collected) return {};
+    r.collected = true;
     fake::Log(L"collect page read");
-    const auto [window, begun] = g_desktop.pageReadsBegun[ticket - 1];
     fake::RunUserActions();  // the wait handles the program's events
-    const fake::Window* w = fake::Find(window);
-    if (!w) return {};
-    if (w->pageBusy || begun + w->pageSeconds > deadline) {
-        g_desktop.clock = std::max(g_desktop.clock, deadline);
+    const double ended = EndOf(ticket - 1);
+    const fake::Window* w = fake::Find(r.window);
+    if (!w || ended > deadline) {
+        g_desktop.clock = std::max(g_desktop.clock, std::min(deadline, ended));
         return {};
     }
-    g_desktop.clock = std::max(g_desktop.clock, begun + w->pageSeconds);
-    return w->page;
+    g_desktop.clock = std::max(g_desktop.clock, ended);
+    fake::Window& page = *fake::Find(r.window);
+    if (r.headerOnly) {
+        const bool kept = g_desktop.headerKept[r.window] && !page.headerGone;
+        return kept && page.page.read == PageRead::kNamed ? page.page : PageName{};
+    }
+    g_desktop.headerKept[r.window] = page.page.read == PageRead::kNamed;
+    page.headerGone = false;
+    return page.page;
 }
 
 double Now() { return g_desktop.clock; }

@@ -24,8 +24,22 @@ struct Window {
     // Its button on the taskbar (with visible), and what its page says.
     bool taskbarButton = true;
     desktop::PageName page;      // unreadable unless a test gives it one
-    bool pageBusy = false;       // a read waits out its whole deadline, unread
-    double pageSeconds = 0;      // how long a read takes; later than its deadline is unread
+    bool pageBusy = false;       // a read never ends while it is: the reads behind it wait too
+    double pageSeconds = 0;      // how long a full read takes; later than its deadline is unread
+    double headerSeconds = 0;    // how long a read of the kept header takes
+    // The header element the last full read kept is gone from the page: a
+    // header read is unreadable until a full read finds the header again.
+    bool headerGone = false;
+};
+
+// One page read begun, in the order begun: the product reads them one after
+// another, each once the one before has ended.
+struct PageReadBegun {
+    desktop::Window window = 0;
+    bool headerOnly = false;
+    double begun = 0;
+    double ended = -1;  // once known; never while its page is busy
+    bool collected = false;
 };
 
 struct Message {
@@ -78,10 +92,11 @@ struct Desktop {
     // Reads of each window's caption and of its presence (shown, hidden or gone).
     std::map<desktop::Window, int> titleReads, presenceReads;
 
-    std::map<desktop::Window, int> pageReads;  // how often each page was read whole
-    std::map<desktop::Window, int> headerReads;  // how often a header found was read again
-    // Each page read begun, by its ticket less one: the window, and when.
-    std::vector<std::pair<desktop::Window, double>> pageReadsBegun;
+    std::map<desktop::Window, int> pageReads;    // full reads asked for, of each window
+    std::map<desktop::Window, int> headerReads;  // reads of its kept header
+    // Each page read begun, by its ticket less one.
+    std::vector<PageReadBegun> pageReadsBegun;
+    std::map<desktop::Window, bool> headerKept;  // by the last full read that named someone
 };
 
 // The desktop the services act on; each test starts with a fresh one.

@@ -20,7 +20,8 @@
 //                                      deep (the header under 40 nested groups),
 //                                      loop (an element that is its own next
 //                                      sibling) or noprovider (the page's window
-//                                      answers no UI Automation)
+//                                      answers no UI Automation); MODE,calls
+//                                      logs every call of its provider too
 // FLAGS is a comma-separated list of: visible, hidden, minimized, maximized, hung (the
 // window's thread stops pumping messages once it is set up), closed (destroyed
 // again before HANDLES is written, so its handle is stale), entersends (an
@@ -68,6 +69,7 @@
 // WM_SETTEXT shows that conversation from then on, none for an empty text:
 //   page      NAME  conversation  ESCAPED          (as it switches)
 //   page      NAME  asked                          (WM_GETOBJECT for its tree)
+//   page      NAME  call  start|end  THREAD        (each provider call, MODE,calls)
 // These page lines go to PAGELOG instead when it is given, so that LOG holds
 // only what a person looks for in the demo: the keys and what they pasted.
 // A window posted WM_CLOSE closes. A window posted kBusyMessage (WM_APP + 1,
@@ -105,6 +107,7 @@ struct ScriptedWindow {
     bool tool = false, owned = false, appWindow = false;
     bool hasPage = false;
     page::Kind pageKind = page::Kind::kHeader;
+    bool pageCallsLogged = false;
     std::wstring conversation;
     bool slowPaste = false;
     bool controlDown = false;   // as the key messages it received say
@@ -203,12 +206,16 @@ void ParseScenario(const std::string& text) {
                 if (w.name == Wide(f[1])) s = &w;
             if (!s) Fail("a page for no window: " + line);
             s->hasPage = true;
-            s->pageKind = f[2] == "header"     ? page::Kind::kHeader
-                          : f[2] == "noheader" ? page::Kind::kNoHeader
-                          : f[2] == "noprovider" ? page::Kind::kNoProvider
-                          : f[2] == "blank"      ? page::Kind::kBlank
-                          : f[2] == "deep"       ? page::Kind::kDeep
-                          : f[2] == "loop"       ? page::Kind::kLoop
+            // MODE,calls: every call of the page's provider logged too.
+            const size_t comma = f[2].find(',');
+            const std::string mode = f[2].substr(0, comma);
+            s->pageCallsLogged = comma != std::string::npos && f[2].substr(comma + 1) == "calls";
+            s->pageKind = mode == "header"       ? page::Kind::kHeader
+                          : mode == "noheader"   ? page::Kind::kNoHeader
+                          : mode == "noprovider" ? page::Kind::kNoProvider
+                          : mode == "blank"      ? page::Kind::kBlank
+                          : mode == "deep"       ? page::Kind::kDeep
+                          : mode == "loop"       ? page::Kind::kLoop
                                                  : (Fail("unknown page mode " + f[2]), page::Kind{});
             if (f.size() == 4) s->conversation = Wide(Unescape(f[3]));
         } else if (!script::Parse(f)) {
@@ -361,7 +368,9 @@ void Paint(HWND hwnd) {
 // The thread answers nothing for that long, as QQ's while it loads a history.
 void BeBusy(HWND hwnd, DWORD ms) {
     Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(ms));
+    page::SetBusy(hwnd, true);
     Sleep(ms);
+    page::SetBusy(hwnd, false);
     Log("free\t" + NameOf(hwnd));
 }
 
@@ -532,7 +541,8 @@ void CreateOnThisThread(ScriptedWindow& s, int index) {
                              offset, offset, 420, 300, s.owned ? Owner() : nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     if (!s.hwnd) Fail("CreateWindowEx failed for " + Utf8(s.name));
-    if (s.hasPage) page::Attach(s.hwnd, Utf8(s.name), s.pageKind, s.conversation, LogPage);
+    if (s.hasPage)
+        page::Attach(s.hwnd, Utf8(s.name), s.pageKind, s.conversation, s.pageCallsLogged, LogPage);
     if (s.minimized) ShowWindow(s.hwnd, SW_SHOWMINNOACTIVE);
     else if (s.maximized) ShowWindow(s.hwnd, SW_SHOWMAXIMIZED);
     else if (!s.hidden) ShowWindow(s.hwnd, SW_SHOWNOACTIVATE);

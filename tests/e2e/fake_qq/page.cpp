@@ -1,20 +1,27 @@
 // The stand-in page: a server-side UI Automation provider, without COM
 // threading (with it, Wine 8 deadlocks the provider's thread at the first
-// navigation), answering WM_GETOBJECT on the render widget child. Its tree:
+// navigation), answering WM_GETOBJECT on the render widget child. Its tree,
+// in the order of today's client's page, small enough for Wine's steps of
+// about 60 ms:
 //
 //   document "QQ"
-//     group "chat-main"
-//       text "chat-header__contact-name"   the conversation; absent when none is open
-//       group "message-list"
-//       group "qq-msg-editor"              the input box
-//     group "sidebar"            (会话列表)
+//     group "two-col-layout__aside"                 the contact list, first
 //       list item "recent-contact-item"
+//     group "two-col-layout__main"
+//       group "chat-header panel-header"
+//         group "chat-header__contact-name-wrap"    shares the header's prefix, named otherwise
+//           button "chat-header__contact-name text-ellipsis"
+//                                                   the conversation; absent when none is open;
+//                                                   the one element that takes the keyboard
+//       group "qq-msg-editor"                       the input box
 //
 // or, blank, the document alone; deep, the header under 40 nested groups;
 // loop, one group that is its own next sibling.
 // A window sent WM_SETTEXT switches the conversation to that text (empty:
 // none open) and logs "page NAME conversation TEXT"; every question for the
-// tree logs "page NAME asked".
+// tree logs "page NAME asked"; with calls logged, every call of the provider
+// logs "page NAME call start THREAD" as it begins and "page NAME call end
+// THREAD" as it returns.
 #include "fake_qq/page.h"
 
 #include <ole2.h>
@@ -33,8 +40,10 @@ constexpr LONG kRootObjectId = -25;  // UiaRootObjectId
 constexpr int kAppendRuntimeId = 3;
 constexpr PROPERTYID kControlTypeProperty = 30003, kNameProperty = 30005,
                      kClassNameProperty = 30012, kFrameworkIdProperty = 30024,
-                     kIsControlElementProperty = 30016, kIsContentElementProperty = 30017;
-constexpr int kListItemType = 50007, kTextType = 50020, kGroupType = 50026, kDocumentType = 50030;
+                     kIsKeyboardFocusableProperty = 30009, kIsControlElementProperty = 30016,
+                     kIsContentElementProperty = 30017;
+constexpr int kButtonType = 50000, kListItemType = 50007, kGroupType = 50026,
+              kDocumentType = 50030;
 
 // Deeper than any reader should go looking.
 constexpr int kDeepLevels = 40;
@@ -59,19 +68,20 @@ std::vector<Shape> ShapesFor(Kind kind) {
     if (kind == Kind::kDeep) {
         for (int level = 0; level < kDeepLevels; ++level)
             shapes.push_back({level, kGroupType, L"nest", L""});
-        shapes.push_back({kDeepLevels, kTextType, L"chat-header__contact-name", L"", true});
+        shapes.push_back({kDeepLevels, kButtonType, L"chat-header__contact-name", L"", true});
         return shapes;
     }
     if (kind == Kind::kLoop) {
         shapes.push_back({0, kGroupType, L"loop", L"", false, true});
         return shapes;
     }
-    shapes.push_back({0, kGroupType, L"chat-main", L""});
-    shapes.push_back({1, kTextType, L"chat-header__contact-name", L"", true});
-    shapes.push_back({1, kGroupType, L"message-list", L"消息列表"});
-    shapes.push_back({1, kGroupType, L"qq-msg-editor", L""});
-    shapes.push_back({0, kGroupType, L"sidebar", L"会话列表"});
-    shapes.push_back({4, kListItemType, L"recent-contact-item", L"最近联系人"});
+    shapes.push_back({0, kGroupType, L"two-col-layout__aside", L"会话列表"});
+    shapes.push_back({1, kListItemType, L"recent-contact-item", L"最近联系人"});
+    shapes.push_back({0, kGroupType, L"two-col-layout__main", L""});
+    shapes.push_back({3, kGroupType, L"chat-header panel-header", L""});
+    shapes.push_back({4, kGroupType, L"chat-header__contact-name-wrap", L"备注"});
+    shapes.push_back({5, kButtonType, L"chat-header__contact-name text-ellipsis", L"", true});
+    shapes.push_back({3, kGroupType, L"qq-msg-editor", L""});
     return shapes;
 }
 
@@ -128,6 +138,10 @@ struct Page {
     Kind kind = Kind::kHeader;
     std::wstring conversation;  // empty: none open
     LogFn log;
+    bool logCalls = false;
+    // Set while the window's thread is free: the page answers nothing while it
+    // is busy, as Chromium's accessibility answers on the client's busy thread.
+    HANDLE free = nullptr;
     // Wine asks the provider on a thread of its own; only the question for
     // the tree comes through the window, so a busy spell holds up new reads.
     CRITICAL_SECTION lock;
@@ -150,6 +164,22 @@ bool Present(Page& page, int id) {
     return open;
 }
 
+// Waits out the window's busy spell, then logs a provider call's start and,
+// as it goes out of scope, its end.
+struct CallLogged {
+    Page& page;
+    explicit CallLogged(Page& p) : page(p) {
+        WaitForSingleObject(page.free, INFINITE);
+        Line("start");
+    }
+    ~CallLogged() { Line("end"); }
+    void Line(const char* what) {
+        if (page.logCalls)
+            page.log("page\t" + page.name + "\tcall\t" + what + "\t" +
+                     std::to_string(GetCurrentThreadId()));
+    }
+};
+
 STDMETHODIMP Element::QueryInterface(REFIID iid, void** out) {
     if (iid == __uuidof(IUnknown) || iid == __uuidof(IRawElementProviderSimple))
         *out = static_cast<IRawElementProviderSimple*>(this);
@@ -165,6 +195,7 @@ STDMETHODIMP Element::QueryInterface(REFIID iid, void** out) {
 }
 
 STDMETHODIMP Element::GetPropertyValue(PROPERTYID property, VARIANT* value) {
+    CallLogged logged(*page);
     VariantInit(value);
     const Shape& shape = page->shapes[id];
     auto text = [&](const std::wstring& s) {
@@ -188,6 +219,10 @@ STDMETHODIMP Element::GetPropertyValue(PROPERTYID property, VARIANT* value) {
             value->vt = VT_I4;
             value->lVal = shape.controlType;
             break;
+        case kIsKeyboardFocusableProperty:
+            value->vt = VT_BOOL;
+            value->boolVal = shape.header ? VARIANT_TRUE : VARIANT_FALSE;
+            break;
         case kIsControlElementProperty:
         case kIsContentElementProperty:
             value->vt = VT_BOOL;
@@ -203,6 +238,7 @@ STDMETHODIMP Element::get_HostRawElementProvider(IRawElementProviderSimple** hos
 }
 
 STDMETHODIMP Element::Navigate(NavigateDirection direction, IRawElementProviderFragment** to) {
+    CallLogged logged(*page);
     *to = nullptr;
     const std::vector<Shape>& shapes = page->shapes;
     const int count = static_cast<int>(shapes.size());
@@ -303,8 +339,19 @@ bool Prepare() {
 
 }  // namespace
 
+void SetBusy(HWND topLevel, bool busy) {
+    for (Page& p : g_pages) {
+        if (GetParent(p.child) != topLevel) continue;
+        if (busy) {
+            ResetEvent(p.free);
+        } else {
+            SetEvent(p.free);
+        }
+    }
+}
+
 void Attach(HWND topLevel, const std::string& name, Kind kind, const std::wstring& conversation,
-            LogFn log) {
+            bool logCalls, LogFn log) {
     // The provider is handed out through COM, on the window's own thread.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (!Prepare()) {
@@ -316,6 +363,8 @@ void Attach(HWND topLevel, const std::string& name, Kind kind, const std::wstrin
     page.kind = kind;
     page.conversation = kind == Kind::kNoHeader ? L"" : conversation;
     page.log = std::move(log);
+    page.logCalls = logCalls;
+    page.free = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     InitializeCriticalSection(&page.lock);
     page.shapes = ShapesFor(kind);
     page.elements.resize(page.shapes.size());

@@ -1,8 +1,8 @@
 // The page of a fake window of the newer QQ client: a child window of class
 // Chrome_RenderWidgetHostHWND whose UI Automation tree holds, as the client's
-// does, a document with a conversation header (class
-// chat-header__contact-name, named after the conversation open) and an input
-// box (class qq-msg-editor, a group), among a few other elements.
+// does, the contact list and then the conversation's panel: its header (a
+// button of class chat-header__contact-name among others, named after the
+// conversation open) and an input box (class qq-msg-editor, a group).
 #pragma once
 
 #include <windows.h>
@@ -25,8 +25,11 @@ enum class Kind {
 using LogFn = std::function<void(const std::string& line)>;
 
 // Gives the window a page, on the window's own thread. name is the window's
-// in the log.
+// in the log; logCalls logs each call of the provider as well.
 void Attach(HWND topLevel, const std::string& name, Kind kind, const std::wstring& conversation,
-            LogFn log);
+            bool logCalls, LogFn log);
+
+// The window's thread is busy, or free again: its page answers nothing meanwhile.
+void SetBusy(HWND topLevel, bool busy);
 
 }  // namespace page

@@ -1,0 +1,215 @@
+// page-shape.exe: what the page of each window of today's QQ looks like to
+// 青禾's reader, for someone with Windows and QQ to run and report. It
+// prints no name of anyone, only lengths: of the window's title and of the
+// conversation's name.
+//
+//   page-shape.exe            every window of class Chrome_WidgetWin_1 of a
+//                             process whose image is QQ.exe
+//
+// A page that is busy holds the program up until it answers, as it would
+// 青禾's reader (which gives up at its deadline instead).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop/page_search.h"
+#include "desktop/page_tree_win32.h"
+
+namespace {
+
+using page_search::Answer;
+using page_search::Finding;
+using page_search::Found;
+using page_search::Node;
+using page_search::Property;
+
+constexpr double kBudgetSeconds = 60;
+constexpr int kMaxCounted = 20000;
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+bool OfQQ(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (!handle) return false;
+    wchar_t path[MAX_PATH * 2];
+    DWORD size = MAX_PATH * 2;
+    const bool read = QueryFullProcessImageNameW(handle, 0, path, &size);
+    CloseHandle(handle);
+    if (!read) return false;
+    const std::wstring image(path, size);
+    const size_t slash = image.find_last_of(L"\\/");
+    return _wcsicmp(image.c_str() + (slash == std::wstring::npos ? 0 : slash + 1), L"QQ.exe") == 0;
+}
+
+BOOL CALLBACK Collect(HWND window, LPARAM windows) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (wcscmp(className, L"Chrome_WidgetWin_1") == 0 && OfQQ(window))
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+}
+
+double Seconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Every element of the tree, and those inside the contact list, up to a bound.
+void Count(desktop::UiaPageTree& tree, Node node, bool inContactList, int& all, int& contacts) {
+    for (page_search::Reached child = tree.FirstChild(node); child.node && all < kMaxCounted;) {
+        ++all;
+        std::wstring classes = child.className;
+        if (!child.cached) tree.Read(child.node, Property::kClassName, classes);
+        const bool inside =
+            inContactList || page_search::HasClass(classes, L"two-col-layout__aside");
+        if (inside) ++contacts;
+        Count(tree, child.node, inside, all, contacts);
+        page_search::Reached next = tree.NextSibling(child.node);
+        tree.Release(child.node);
+        child = std::move(next);
+    }
+}
+
+const char* Answered(const Found& found) {
+    return found.answer == Answer::kRefused ? "refused"
+           : found.answer == Answer::kNone  ? "none found"
+                                            : "found";
+}
+
+void Give(desktop::UiaPageTree& tree, Found& found) {
+    for (const page_search::Reached& e : found.elements) tree.Release(e.node);
+}
+
+const char* ControlTypeName(const std::wstring& type) {
+    if (type == L"50000") return "Button";
+    if (type == L"50020") return "Text";
+    if (type == L"50026") return "Group";
+    if (type == L"50033") return "Pane";
+    if (type == L"50025") return "Custom";
+    if (type == L"50005") return "Hyperlink";
+    return "other";
+}
+
+// Whether a name ends in a member count, as "(9)".
+bool EndsInCount(const std::wstring& name) {
+    if (name.size() < 3 || name.back() != L')') return false;
+    size_t at = name.size() - 1;
+    while (at > 0 && iswdigit(name[at - 1])) --at;
+    return at < name.size() - 1 && at > 0 && name[at - 1] == L'(';
+}
+
+void Report(int number, HWND window) {
+    wchar_t title[512] = {};
+    const int titleLength = GetWindowTextW(window, title, 512);
+    std::printf("window %d: title of %d characters, %s\n", number, titleLength,
+                IsWindowVisible(window) ? "visible" : "hidden");
+    const HWND page = desktop::PageWindowOf(window);
+    if (!page) {
+        std::printf("  no Chrome_RenderWidgetHostHWND page window\n\n");
+        return;
+    }
+    desktop::UiaPageTree tree;
+    const Node root = desktop::PageRoot(page);
+    if (!root) {
+        std::printf("  the page window gives no UI Automation root\n\n");
+        return;
+    }
+    // The first read of the page, as 青禾's first "刷新" makes it: a walk,
+    // which is what tells how deep the header is.
+    double start = Seconds();
+    Finding walked = page_search::ReadPage(tree, root, kBudgetSeconds, false);
+    const double firstWalk = Seconds() - start;
+    std::printf("  first read thin (read again after %.1f s): %s\n", page_search::kThinWaitSeconds,
+                walked.thinFirst ? "yes" : "no");
+    std::printf("  walk: %s after %d elements (the contact list passed by), depth %d, %.3f s\n",
+                walked.page.read == desktop::PageRead::kNamed      ? "header"
+                : walked.page.read == desktop::PageRead::kNoHeader ? "no header"
+                                                                   : "unreadable",
+                walked.visited, walked.depth, firstWalk);
+    if (walked.header) {
+        std::printf("  path:");
+        for (const std::wstring& classes : walked.path)
+            std::printf(" \"%s\" >", Utf8(classes).c_str());
+        std::wstring type, classes, name;
+        tree.Read(walked.header, Property::kControlType, type);
+        tree.Read(walked.header, Property::kClassName, classes);
+        tree.Read(walked.header, Property::kName, name);
+        std::printf(
+            " header\n  header: control type %s (%s), classes \"%s\", name of %d characters, "
+            "ending in a member count: %s\n",
+            Utf8(type).c_str(), ControlTypeName(type), Utf8(classes).c_str(),
+            static_cast<int>(name.size()), EndsInCount(name) ? "yes" : "no");
+        start = Seconds();
+        page_search::ReadHeader(tree, walked.header);
+        std::printf("  the header's name read again: %.4f s\n", Seconds() - start);
+        tree.Release(walked.header);
+    }
+
+    // One search against one more walk, the page built by now.
+    start = Seconds();
+    Found exact = tree.FindFirstOfClass(root, page_search::kHeaderClass);
+    const double exactSeconds = Seconds() - start;
+    start = Seconds();
+    Found containing = tree.FindAllContaining(root, page_search::kHeaderClass);
+    const double containingSeconds = Seconds() - start;
+    std::printf("  search by the exact class: %s, %.4f s%s\n", Answered(exact), exactSeconds,
+                exact.answer == Answer::kFound && !exact.elements[0].cached ? " (no cache)" : "");
+    std::printf("  search by part of the class: %s (%d elements), %.4f s\n", Answered(containing),
+                static_cast<int>(containing.elements.size()), containingSeconds);
+    for (const page_search::Reached& e : containing.elements) {
+        std::wstring classes = e.className;
+        if (!e.cached) tree.Read(e.node, Property::kClassName, classes);
+        std::printf("    \"%s\"\n", Utf8(classes).c_str());
+    }
+    Give(tree, exact);
+    Give(tree, containing);
+    start = Seconds();
+    Finding searched = page_search::ReadPage(tree, root, kBudgetSeconds, true);
+    std::printf("  read as 青禾 reads it: %s, %.4f s\n", searched.searched ? "searched" : "walked",
+                Seconds() - start);
+    tree.Release(searched.header);
+    start = Seconds();
+    Finding again = page_search::ReadPage(tree, root, kBudgetSeconds, false);
+    std::printf("  one walk: %.4f s\n", Seconds() - start);
+    tree.Release(again.header);
+
+    int all = 0, contacts = 0;
+    start = Seconds();
+    Count(tree, root, false, all, contacts);
+    std::printf(
+        "  whole tree: %d elements%s, %d of them in the contact list; counted in %.3f s\n\n", all,
+        all >= kMaxCounted ? " or more" : "", contacts, Seconds() - start);
+    tree.Release(root);
+}
+
+}  // namespace
+
+int wmain() {
+    SetConsoleOutputCP(CP_UTF8);
+    std::printf(
+        "page-shape: the pages of today's QQ as 青禾 reads them (no names, only lengths)\n\n");
+    if (!desktop::LoadPageApi() || !desktop::StartAsking()) {
+        std::printf("UI Automation (uiautomationcore.dll) is not available here.\n");
+        return 1;
+    }
+    std::vector<HWND> windows;
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    if (windows.empty()) std::printf("No window of QQ.exe of class Chrome_WidgetWin_1 found.\n");
+    for (size_t i = 0; i < windows.size(); ++i) Report(static_cast<int>(i) + 1, windows[i]);
+    desktop::StopAsking();
+    return 0;
+}
