@@ -110,6 +110,9 @@ bool WaitUntilTheRunIsOver(Qinghe& app) {
 }
 
 bool NoMessageBoxOnceHandled(Qinghe& app) {
+    // Input that posts more in turn has done so once input posted after it
+    // took effect: a menu walked by keys posts its command as it reads Enter.
+    if (!AnswersPostedInput(app, kTimeout)) return false;
     const HWND refresh = app.Control(IDC_COMMAND_REFRESH);
     bool mayShow = false;  // a probe handled with the controls free after it
     bool taken = false;    // and before it: shown, or kept until a walk ends
