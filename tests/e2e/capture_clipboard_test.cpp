@@ -68,7 +68,7 @@ TEST_P(ClipboardInterference, PastesThePictureOrNothing) {
         EXPECT_EQ(paste.Field("text"), "");
     }
     if (c.pictureSent) {
-        EXPECT_TRUE(app.NoMessageBoxFor(1000ms));
+        EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
         EXPECT_EQ(qq.Keys(), e2e::SentTo("alice"));
         EXPECT_EQ(e2e::Pastes(qq).size(), 1u);
     } else {
@@ -77,7 +77,7 @@ TEST_P(ClipboardInterference, PastesThePictureOrNothing) {
         EXPECT_EQ(box->text, texts::kScreenshotNotOnClipboardMessage);
         EXPECT_TRUE(IsWindowVisible(app.Window()));
         app.CloseMessageBox(box->hwnd);
-        EXPECT_TRUE(app.NoMessageBoxFor());
+        EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
         EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
         EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
     }

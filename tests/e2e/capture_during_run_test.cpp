@@ -68,7 +68,7 @@ TEST_P(CommandDuringARun, IsIgnored) {
     EXPECT_EQ(qq.Keys(), e2e::SentTo("alice"));
     EXPECT_EQ(e2e::Pastes(qq).size(), 1u);
     // Nor was it kept for later.
-    EXPECT_TRUE(app.NoMessageBoxFor(1000ms));
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
     EXPECT_EQ(app.Entries(), entries);
     EXPECT_EQ(app.Selection(), selection);
 }

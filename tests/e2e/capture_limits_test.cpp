@@ -61,7 +61,7 @@ TEST(LargeScreen, ThePictureIsSentWhileAnotherProgramOwnsTheClipboard) {
     ASSERT_EQ(pastes.size(), 1u);
     EXPECT_EQ(pastes[0].Field("dib"), e2e::ScreenSize());
     EXPECT_EQ(pastes[0].Field("text"), "");
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 // The same screen, the clipboard owned by no one: the picture goes there the
@@ -167,7 +167,7 @@ TEST(ScreenshotFault, NoMemoryForThePictureSaysSoAndLeavesTheClipboard) {
     EXPECT_EQ(box->title, texts::kApplicationTitle);
     EXPECT_EQ(box->text, texts::kScreenshotNotTakenMessage);
     app.CloseMessageBox(box->hwnd);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
     EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
     EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
     EXPECT_EQ(GetClipboardSequenceNumber(), sequence);

@@ -145,8 +145,12 @@ TEST_P(CaptureSend, SendsTheScreenIntoTheChosenChatAndNowhereElse) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return Typed(qq).size() >= 12; }))
         << testing::PrintToString(qq.Keys());
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(app.Window()) != FALSE; }));
-    // Past the run's last wait, nothing more comes.
-    EXPECT_FALSE(e2e::WaitUntil([&] { return Typed(qq).size() > 12; }, e2e::kQuietPeriod * 2));
+    // The strip leaves "正在发送…" once the run's last wait is over, and nothing
+    // of the run comes after; the chat takes in the keys still queued for it.
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        return e2e::TitleOf(app.Control(IDC_COMMAN_CAPTURE)) != texts::kCaptureSending;
+    }));
+    qq.Holds("alice");
     watch.Stop();
 
     EXPECT_EQ(Typed(qq), SentTo("alice"));
@@ -277,7 +281,7 @@ TEST_P(CaptureSendFails, TellsTheUserAndTypesNothing) {
     EXPECT_FALSE(box->icon);
     EXPECT_TRUE(IsWindowVisible(app.Window())) << "still hidden at the message";
     app.CloseMessageBox(box->hwnd);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 
     EXPECT_EQ(Typed(qq), std::vector<KeyMessage>{});
     EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";

@@ -50,7 +50,7 @@ TEST_P(ChatRetitled, StopsTypingAndTellsTheUser) {
     EXPECT_EQ(box->text, c.atPaste ? texts::kScreenshotUnsentInChatMessage
                                    : texts::kCannotReachChatMessage);
     app.CloseMessageBox(box->hwnd);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 
     auto expected = e2e::SentTo("alice");
     expected.resize(c.atPaste ? 4 : 0);
@@ -104,7 +104,7 @@ TEST(CaptureSendToABusyChat, GivesUpWithoutWaitingOnIt) {
     EXPECT_EQ(qq.Keys(), std::vector<KeyMessage>{});
     EXPECT_TRUE(everyKey.Keys().empty()) << everyKey.Keys().size() << " keys synthesized";
     EXPECT_TRUE(IsWindowVisible(app.Window()));
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 }  // namespace

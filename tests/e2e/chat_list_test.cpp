@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/sending.h"
 #include "main_window/chat_list.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
@@ -66,7 +67,7 @@ TEST_P(ChatList, RefreshListsTheChatWindows) {
     if (c.outcome == Outcome::kOneChat) {
         EXPECT_TRUE(app.WaitForList(expected, 0)) << testing::PrintToString(app.Entries())
                                                   << " selected " << app.Selection();
-        EXPECT_TRUE(app.NoMessageBoxFor());
+        EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
         EXPECT_EQ(app.WaitForSelectorColour(kMagenta), kMagenta);
         // Chosen for the user, so "截屏并发送" is the next thing to press.
         EXPECT_EQ(app.Focus(), app.Control(IDC_COMMAN_CAPTURE));
@@ -85,7 +86,7 @@ TEST_P(ChatList, RefreshListsTheChatWindows) {
     EXPECT_EQ(app.Selection(), static_cast<int>(expected.size()) - 1);  // the prompt
     app.CloseMessageBox(box->hwnd);
 
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
     EXPECT_EQ(app.WaitForSelectorColour(kRed), kRed);
     EXPECT_TRUE(qq.InScriptedOrder()) << "the desktop changed under the test";
 }
@@ -184,7 +185,7 @@ TEST(ChatListPick, PickingAnEntryColoursTheSelectorAndFocusesCapture) {
         EXPECT_TRUE(e2e::WaitUntil([&] { return app.Focus() == capture; }))
             << "focus on " << e2e::Utf8(e2e::TitleOf(app.Focus()));
         EXPECT_EQ(app.Selection(), p.index);
-        EXPECT_TRUE(app.NoMessageBoxFor(100ms));
+        EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
     }
 }
 
@@ -205,7 +206,7 @@ TEST(ChatListPick, RefreshRebuildsTheListFromScratch) {
     app.Click(IDC_COMMAND_REFRESH);
     EXPECT_TRUE(app.WaitForList({{L"甲", qq.Hwnd("a")}, {texts::kPromptEntry, nullptr}}, 0))
         << testing::PrintToString(app.Entries());
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 
     qq.Close("a");
     app.Click(IDC_COMMAND_REFRESH);

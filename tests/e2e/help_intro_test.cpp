@@ -9,6 +9,7 @@
 
 #include "harness/harness.h"
 #include "harness/menus.h"
+#include "harness/sending.h"
 #include "intro_window/group_settings.h"
 #include "intro_window/intro_texts.h"
 #include "resources/resource_ids.h"
@@ -226,7 +227,10 @@ TEST(IntroWindow, JoinOpensTheGroupLinkThenCopiesItAndTells) {
     e2e::PutPictureOnClipboard();
 
     Walk(intro, kDivider);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
+    // The stand-in writes a call a moment after 青禾 handed the link over,
+    // and nothing tells that none is coming: only a fixed wait can.
+    Sleep(static_cast<DWORD>(e2e::kQuietPeriod.count()));
     EXPECT_TRUE(browser.Calls().empty());
     EXPECT_TRUE(e2e::ClipboardHas(CF_DIB));
 
@@ -268,6 +272,7 @@ TEST(IntroWindow, TheProgramEndsWithTheLastWindowClosed) {
 
         PostMessageW(first, WM_CLOSE, 0, 0);
         ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(first); }));
+        // An end that is coming leaves no later state to wait for: a fixed wait.
         EXPECT_FALSE(e2e::WaitForExit(process.handle, e2e::kQuietPeriod).has_value())
             << "the program ended with a window still open";
         ASSERT_TRUE(IsWindowVisible(left));

@@ -106,7 +106,7 @@ TEST(LiveChatList, ChatsOpenedLaterAppearAndTheChoiceStays) {
     const e2e::Entry bob{L"李四", qq.Hwnd("bob")};
     EXPECT_TRUE(WaitToHold(app, {alice, bob}, alice)) << Shown(app);
     EXPECT_EQ(app.WaitForSelectorColour(kMagenta), kMagenta);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 // The chosen chat closes: back to the prompt entry, red, even with one chat
@@ -151,7 +151,7 @@ TEST(LiveChatList, ChosenChatRetitledDropsTheChoice) {
     const e2e::Entry renamed{L"王五", qq.Hwnd("alice")};
     EXPECT_TRUE(WaitToHold(app, {renamed}, kPromptEntry)) << Shown(app);
     EXPECT_EQ(app.WaitForSelectorColour(kRed), kRed);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 // A classic chat window hidden and shown again is listed all along, and stays
@@ -171,7 +171,7 @@ TEST(LiveChatList, HiddenClassicChatStaysListedAndChosen) {
     qq.Open("bob");  // a change that surely shows, after the others
     const e2e::Entry bob{L"李四", qq.Hwnd("bob")};
     EXPECT_TRUE(WaitToHold(app, {alice, bob}, alice)) << Shown(app);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 // Today's QQ opens a chat by showing a window it kept hidden, and closes it
@@ -196,7 +196,7 @@ TEST(LiveChatList, NewerClientsHiddenWindowShownAndHiddenAgain) {
     qq.Hide("pool");
     EXPECT_TRUE(WaitToHold(app, {}, kPromptEntry)) << Shown(app);
     EXPECT_EQ(app.WaitForSelectorColour(kRed), kRed);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 // Windows that are no chats stay out: another program's window with a chat's
@@ -218,7 +218,7 @@ TEST(LiveChatList, OtherClassesAndDecoysDoNotAppear) {
     qq.Open("carol");  // listed once the others have been judged
     const e2e::Entry carol{L"赵六", qq.Hwnd("carol")};
     EXPECT_TRUE(WaitToHold(app, {carol}, carol)) << Shown(app);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 // An open drop-down is not changed under the user's pointer; the change shows
@@ -240,7 +240,7 @@ TEST(LiveChatList, OpenDropDownWaitsUntilItCloses) {
 
     ShowDropDown(app, false);
     EXPECT_TRUE(WaitToHold(app, {alice}, alice)) << Shown(app);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 // A capture sends to the list it started with: a chat closed meanwhile leaves
@@ -268,7 +268,7 @@ TEST(LiveChatList, CaptureRunsOnTheListItStartedWith) {
         << "the capture did not send";
     EXPECT_TRUE(unchanged) << "the list changed during the capture: " << Shown(app);
     EXPECT_TRUE(WaitToHold(app, {alice}, alice)) << Shown(app);
-    EXPECT_TRUE(app.NoMessageBoxFor());
+    EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
 }
 
 }  // namespace

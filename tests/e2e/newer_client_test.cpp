@@ -112,7 +112,7 @@ TEST_P(NewerClientList, RefreshListsTheChatsOfQQOnly) {
     app.Click(IDC_COMMAND_REFRESH);
     if (c.outcome == Outcome::kOneChat) {
         EXPECT_TRUE(app.WaitForList(expected, 0)) << testing::PrintToString(app.Entries());
-        EXPECT_TRUE(app.NoMessageBoxFor());
+        EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
     } else {
         const auto box = app.WaitForMessageBox();
         ASSERT_TRUE(box) << "no message after the refresh";

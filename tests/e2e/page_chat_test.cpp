@@ -80,7 +80,7 @@ TEST_P(PagedList, ListsOnlyChatsUnderTheirNames) {
     EXPECT_TRUE(app.WaitForList(expected, c.listed.size() == 1 ? 0 : static_cast<int>(c.listed.size())))
         << testing::PrintToString(app.Entries());
     if (!c.message) {
-        EXPECT_TRUE(app.NoMessageBoxFor());
+        EXPECT_TRUE(e2e::NoMessageBoxOnceHandled(app));
     }
 }
 

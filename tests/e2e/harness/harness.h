@@ -249,7 +249,8 @@ public:
     // Message boxes (#32770 windows of 青禾's process) open now.
     std::vector<HWND> MessageBoxes() const;
     std::optional<MessageBoxInfo> WaitForMessageBox(Ms timeout = kTimeout) const;
-    // True when no message box shows up within the period.
+    // True when no message box shows up within the period: for where no
+    // later state tells; e2e::NoMessageBoxOnceHandled waits for one.
     bool NoMessageBoxFor(Ms period = kQuietPeriod) const;
     MessageBoxInfo ReadMessageBox(HWND box) const;
     void CloseMessageBox(HWND box);              // posts IDOK, waits until gone

@@ -109,6 +109,35 @@ bool WaitUntilTheRunIsOver(Qinghe& app) {
     });
 }
 
+bool NoMessageBoxOnceHandled(Qinghe& app) {
+    // Input that posts more in turn has done so once input posted after it
+    // took effect: a menu walked by keys posts its command as it reads Enter.
+    if (!AnswersPostedInput(app, kTimeout)) return false;
+    const HWND refresh = app.Control(IDC_COMMAND_REFRESH);
+    bool mayShow = false;  // a probe handled with the controls free after it
+    bool taken = false;    // and before it: shown, or kept until a walk ends
+    std::vector<HWND> boxes;
+    const bool shown = WaitUntil(
+        [&] {
+            if (!(boxes = app.MessageBoxes()).empty()) return true;
+            if (taken) return false;
+            const bool freeBefore = IsWindowEnabled(refresh);
+            PostMessageW(app.Window(), WM_COMMAND, MAKEWPARAM(IDM_MAIN_M31, 0), 0);
+            const bool answered = AnswersPostedInput(app, kTimeout);
+            const bool freeAfter = answered && IsWindowEnabled(refresh);
+            mayShow = mayShow || freeAfter;
+            taken = freeBefore && freeAfter;
+            return false;
+        },
+        2 * kTimeout);
+    // The earlier input's box would be up first, or beside the probe's.
+    if (!shown || !mayShow || boxes.size() != 1 ||
+        app.ReadMessageBox(boxes[0]).text != texts::k使用帮助Message)
+        return false;
+    app.CloseMessageBox(boxes[0]);
+    return true;
+}
+
 // A message posted to 青禾 (BM_SETSTATE, which nothing else touches) and
 // handled within the bound.
 bool AnswersPostedInput(const Qinghe& app, Ms bound) {

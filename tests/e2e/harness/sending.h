@@ -33,6 +33,15 @@ void CheckHide(Qinghe& app);
 // ignores while a run lasts, is posted until it takes effect, and its
 // message closed again. False when the run is still on after kTimeout.
 bool WaitUntilTheRunIsOver(Qinghe& app);
+// True once 青禾 has handled all input posted to it before this call and
+// showed no message box for it; the probe's own box is closed again. The
+// probe is the help menu's "使用帮助", posted after that input: a box the
+// input shows is up before the probe is handled (the probe then opens a
+// second box inside its loop) or, after a walk, before the probe 青禾 kept
+// for then. While a run lasts, its controls greyed, the probe is dropped
+// and posted again. A timer comes only once no input waits: wait first for
+// what the timer's handling shows (a list filled, say), then ask this.
+bool NoMessageBoxOnceHandled(Qinghe& app);
 // Posts input to 青禾 again and again while going() holds, each time waiting
 // up to a second for it to take effect (its "刷新" button shown pressed and
 // released again): how many were posted, and how many of those came late. A
