@@ -175,7 +175,8 @@ public:
             double count = 0;
             for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
                 const size_t at = status.find(key);
-                if (at != std::string::npos) count += std::atof(status.c_str() + at + std::strlen(key));
+                if (at != std::string::npos)
+                    count += std::atof(status.c_str() + at + std::strlen(key));
             }
             if (!status.empty()) switches_[task] = count;
         });

@@ -75,20 +75,22 @@ void WriteText(const std::wstring& path, const std::string& text) {
 // once it has them all in place.
 HWND StartQQ(bench::Child& qq, const std::wstring& exe) {
     const std::wstring scenario = TempFile(L".scenario"), handles = TempFile(L".handles");
-    WriteText(scenario,
-              "window\tmain\tChrome_WidgetWin_1\tvisible\tQQ\n"
-              "page\tmain\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe7\x94\xb2\n"  // 卖家甲
-              "window\tone\tChrome_WidgetWin_1\tvisible\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb9\x99\n"
-              "page\tone\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb9\x99\n"  // 卖家乙
-              "window\ttwo\tChrome_WidgetWin_1\tvisible\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x99\n"
-              "page\ttwo\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x99\n"  // 卖家丙
-              "window\tlater\tTXGuiFoundation\tlater\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x81\n");  // 卖家丁
+    WriteText(
+        scenario,
+        "window\tmain\tChrome_WidgetWin_1\tvisible\tQQ\n"
+        "page\tmain\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe7\x94\xb2\n"  // 卖家甲
+        "window\tone\tChrome_WidgetWin_1\tvisible\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb9\x99\n"
+        "page\tone\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb9\x99\n"  // 卖家乙
+        "window\ttwo\tChrome_WidgetWin_1\tvisible\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x99\n"
+        "page\ttwo\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x99\n"  // 卖家丙
+        "window\tlater\tTXGuiFoundation\tlater\t\xe5\x8d\x96\xe5\xae\xb6\xe4\xb8\x81\n");  // 卖家丁
     DeleteFileW(handles.c_str());
     qq.Start(exe, bench::Quoted(scenario) + L" " + bench::Quoted(handles) + L" " +
                       bench::Quoted(TempFile(L".log")));
     std::string written;
     for (const double due = bench::Now() + 30;
-         (written = bench::ReadSmallFile(handles)).find("ready\n") == std::string::npos; Sleep(10)) {
+         (written = bench::ReadSmallFile(handles)).find("ready\n") == std::string::npos;
+         Sleep(10)) {
         if (bench::Now() > due || !qq.Running()) {
             bench::Fail("QQ.exe did not get its windows ready");
         }
