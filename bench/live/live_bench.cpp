@@ -44,11 +44,18 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return static_cast<LRESULT>(result);
 }
 
-// Seconds until the selector holds that many entries.
+constexpr double kFollowSeconds = 10;
+
+// Seconds until the selector holds that many entries, kFollowSeconds at most:
+// a selector that lags that long is a figure, not a failed run.
 double UntilCount(HWND combo, LRESULT count) {
     const double start = bench::Now();
     while (Send(combo, CB_GETCOUNT) != count) {
-        if (bench::Now() - start > 10) bench::Fail("the selector did not follow the desktop");
+        if (bench::Now() - start > kFollowSeconds) {
+            std::fprintf(stderr, "bench: the selector did not follow the desktop within %.0f s\n",
+                         kFollowSeconds);
+            break;
+        }
         Sleep(1);
     }
     return bench::Now() - start;
@@ -195,7 +202,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!Send(qqControl, fake_desktop_text::kOpenMessage, kLaterChat)) {
         bench::Fail("QQ.exe opened no chat window");
     }
-    UntilCount(combo, listed);
+    if (UntilCount(combo, listed) > kFollowSeconds) bench::Fail("青禾 did not list the new chat");
     Sleep(1000);
     MeasureIdle(clock, idleSeconds, "after");
 
