@@ -4,8 +4,11 @@
 # table. Figures are reported, never judged: the exit code only says whether
 # the benchmarks could be built and run.
 #
-#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 4 minutes
-#                              (two of them 青禾 idling, as measured)
+#   bench/run.sh [RUNS]        RUNS defaults to 5; a run takes about 10 minutes
+#                              (four of them 青禾 idling, as measured)
+#   bench/run.sh --quick       one short run: every group with few samples, the
+#                              largest desktops left out and 5 s idle periods,
+#                              in about 4 minutes; tools/test.sh runs it so
 #
 # Builds the release 青禾.exe (preset mingw-i686) and the benchmark programs
 # (build/bench-i686, the release toolchain with -DQINGHE_BUILD_BENCH=ON), then
@@ -24,11 +27,25 @@ set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 2
-runs=${1:-5}
-if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: bench/run.sh [RUNS]" >&2
+quick=
+if [[ ${1:-} == --quick ]]; then
+  quick=1 runs=1
+else
+  runs=${1:-5}
+fi
+if (($# > 1)) || ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: bench/run.sh [RUNS | --quick]" >&2
   exit 2
 fi
+# Starts per program, captures per kind, 青禾's idle periods in seconds and
+# the chat windows made and destroyed after them, the chat windows of the
+# refresh's desktops and of those among Chromium windows.
+if [[ $quick ]]; then
+  starts=2 grabs=1 idle=5 turns=3 counts=(10 100) chromium_counts=(100)
+else
+  starts=6 grabs=5 idle=60 turns=10 counts=(10 100 1000) chromium_counts=(100 1000)
+fi
+largest=${counts[-1]} largest_chromium=${chromium_counts[-1]}
 
 qinghe=$root/build/mingw-i686/青禾.exe
 tree=$root/build/bench-i686
@@ -49,7 +66,7 @@ build() {
 build cmake --preset mingw-i686
 build cmake --build --preset mingw-i686
 build cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DQINGHE_BUILD_BENCH=ON
+  -DQINGHE_BUILD_BENCH=ON -DQINGHE_WERROR=ON
 build cmake --build "$tree" --target qinghe_benchmarks
 rm -f "$buildlog"
 
@@ -92,12 +109,23 @@ unpin() {
     pinned=0
   fi
 }
+# What a program run is called: its arguments, paths by their file names.
+called() {
+  local arg out=
+  for arg; do
+    arg=${arg##*[/\\]}
+    out+="${out:+ }$arg"
+  done
+  printf '%s' "$out"
+}
 bench_run() {
   unpin
+  local start=$SECONDS
   if ! wine_env_call timeout --kill-after=10 300 wine "$@" </dev/null >>"$samples" 2>>"$errors"; then
-    echo "bench/run.sh: ${1##*/} $2 failed" >&2
+    echo "bench/run.sh: $(called "$@") failed" >&2
     failed=1
   fi
+  echo "bench/run.sh:   $(called "$@"): $((SECONDS - start)) s" >&2
 }
 # The same with every Wine process of the run on one CPU: a Wine server
 # started afresh under taskset, which the programs it serves then share.
@@ -105,11 +133,13 @@ bench_run_on_one_cpu() {
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
   pinned=1
+  local start=$SECONDS
   if ! wine_env_call taskset -c "$(idlest_cpu)" timeout --kill-after=10 300 wine "$@" \
     </dev/null >>"$samples" 2>>"$errors"; then
-    echo "bench/run.sh: ${1##*/} $2 on one CPU failed" >&2
+    echo "bench/run.sh: $(called "$@") on one CPU failed" >&2
     failed=1
   fi
+  echo "bench/run.sh:   $(called "$@") on one CPU: $((SECONDS - start)) s" >&2
 }
 # The CPU that was idle longest over a fifth of a second, as others share the machine.
 idlest_cpu() {
@@ -131,14 +161,14 @@ host=$(dos "$tools/window_host.exe")
 for ((run = 1; run <= runs; ++run)); do
   echo "bench/run.sh: run $run of $runs" >&2
   if wanted startup; then
-    bench_run "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")"
-    bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup 6 "$q" "$(dos "$tools/minimal.exe")" onecpu
+    bench_run "$tools/qinghe_bench.exe" startup "$starts" "$q" "$(dos "$tools/minimal.exe")"
+    bench_run_on_one_cpu "$tools/qinghe_bench.exe" startup "$starts" "$q" "$(dos "$tools/minimal.exe")" onecpu
   fi
   if wanted capture; then
     bench_run "$tools/qinghe_bench.exe" capture "$q"
     bench_run "$tools/qinghe_bench.exe" capture "$q" hide
     # One capture per process, the two kinds taking turns.
-    for ((turn = 0; turn < 5; ++turn)); do
+    for ((turn = 0; turn < grabs; ++turn)); do
       if ((turn % 2)); then
         bench_run "$tools/capture_bench.exe" bare
         bench_run "$tools/capture_bench.exe" qinghe
@@ -150,17 +180,18 @@ for ((run = 1; run <= runs; ++run)); do
     done
   fi
   if wanted refresh; then
-    bench_run "$tools/refresh_bench.exe" "$host" --qinghe "$q" 10 100 1000
-    bench_run_on_one_cpu "$tools/refresh_bench.exe" "$host" --busy-only onecpu 1000
+    bench_run "$tools/refresh_bench.exe" "$host" --qinghe "$q" "${counts[@]}"
+    bench_run_on_one_cpu "$tools/refresh_bench.exe" "$host" --busy-only onecpu "$largest"
   fi
   if wanted chromium; then
-    bench_run "$tools/refresh_bench.exe" "$host" --chromium 100 1000
-    bench_run_on_one_cpu "$tools/refresh_bench.exe" "$host" --chromium onecpu 1000
+    bench_run "$tools/refresh_bench.exe" "$host" --chromium "${chromium_counts[@]}"
+    bench_run_on_one_cpu "$tools/refresh_bench.exe" "$host" --chromium onecpu "$largest_chromium"
   fi
   if wanted live; then
-    # With the newer client's main window and two chat windows, with pages.
-    bench_run "$tools/live_bench.exe" "$host" "$q" 50 60 "$(dos "$tools/QQ.exe")"
-    bench_run_on_one_cpu "$tools/live_bench.exe" "$host" "$q" 50 60 "$(dos "$tools/QQ.exe")" onecpu
+    # With the newer client's main window and two chat windows, with pages,
+    # and a classic chat opened after the first 刷新.
+    bench_run "$tools/live_bench.exe" "$host" "$q" 50 "$idle" "$turns" "$(dos "$tools/QQ.exe")"
+    bench_run_on_one_cpu "$tools/live_bench.exe" "$host" "$q" 50 "$idle" "$turns" "$(dos "$tools/QQ.exe")" onecpu
   fi
   wineserver -k </dev/null >/dev/null 2>&1
   wineserver -w </dev/null >/dev/null 2>&1
@@ -216,7 +247,12 @@ echo
 echo "青禾 benchmarks, $(date '+%Y-%m-%d %H:%M %Z')"
 screen="$(calc %d "$(median screen.width)")x$(calc %d "$(median screen.height)")"
 echo "machine: $(nproc) CPUs, ${cpu:-unknown model}; $(wine --version 2>/dev/null); Xvfb, screen $screen, 96 DPI"
-echo "$runs runs, the Wine server restarted between them; each cell: median [min-max] over all samples;"
+if [[ $quick ]]; then
+  echo "a quick run (bench/run.sh --quick): few samples, the largest desktops left out, ${idle} s idle periods;"
+  echo "each cell: median [min-max] over all samples;"
+else
+  echo "$runs runs, the Wine server restarted between them; each cell: median [min-max] over all samples;"
+fi
 echo "ratio: 青禾's median over the floor's"
 echo
 # "青禾" is four columns wide in two characters.
@@ -250,49 +286,51 @@ echo "    minimal sections: $(sections "$tools/minimal.exe")"
 echo "刷新, listing only; floor: the message-based title reads it replaced (Z-order walk,"
 echo "GetClassNameW, WM_GETTEXT with SendMessageTimeoutW) in the same process; the windows belong"
 echo "to another process"
-for n in 10 100 1000; do
+for n in "${counts[@]}"; do
   r=$(calc %.3f "$(median "refresh.list.$n") / $(median "refresh.messages.$n")")
   goal=
-  ((n == 1000)) && goal="<= 0.7x: $(verdict "$r <= 0.7")"
+  ((n == largest)) && goal="<= 0.7x: $(verdict "$r <= 0.7")"
   line "$n chats + $n others, ms ($(count "refresh.list.$n")x)" "$(spread "refresh.list.$n" 2)" \
     "$(spread "refresh.messages.$n" 2)" "${r}x" "$goal"
 done
 per=() bare=() walked=()
-for n in 10 100 1000; do
+for n in "${counts[@]}"; do
   walked+=("$(calc %d "$(median "refresh.visited.$n")")")
   per+=("$(calc %.0f "$(median "refresh.list.$n") * 1000 / ${walked[-1]}")")
   bare+=("$(calc %.0f "$(median "refresh.messages.$n") * 1000 / ${walked[-1]}")")
 done
-line "per window walked, us" "${per[0]} / ${per[1]} / ${per[2]}" "${bare[0]} / ${bare[1]} / ${bare[2]}" \
-  "$(calc %.2f "${per[2]} / ${per[0]}")x" "linear: per window at 1000 over at 10 ~ 1 (floor $(calc %.2f "${bare[2]} / ${bare[0]}")x)"
-echo "    (${walked[0]} / ${walked[1]} / ${walked[2]} windows walked: the Z-order below the first chat window)"
+joined() { local IFS=/; printf '%s' "$*" | sed 's|/| / |g'; }
+line "per window walked, us" "$(joined "${per[@]}")" "$(joined "${bare[@]}")" \
+  "$(calc %.2f "${per[-1]} / ${per[0]}")x" \
+  "linear: per window at $largest over at ${counts[0]} ~ 1 (floor $(calc %.2f "${bare[-1]} / ${bare[0]}")x)"
+echo "    ($(joined "${walked[@]}") windows walked: the Z-order below the first chat window)"
 echo "刷新, listing only, while the chat windows' thread is busy; floor: the same desktop not busy,"
 echo "timed in turns with it, each listing after the same 0.5 s rest"
-for n in 10 100 1000; do
+for n in "${counts[@]}"; do
   r=$(calc %.3f "$(median "refresh.busy.$n") / $(median "refresh.free.$n")")
   goal=
-  ((n == 1000)) && goal="<= 1.1x: $(verdict "$r <= 1.1")"
+  ((n == largest)) && goal="<= 1.1x: $(verdict "$r <= 1.1")"
   line "$n chats + $n others, ms ($(count "refresh.busy.$n")x)" "$(spread "refresh.busy.$n" 2)" \
     "$(spread "refresh.free.$n" 2)" "${r}x" "$goal"
 done
 echo "  the same with the Wine server and every program it serves on one CPU: each read is a round"
 echo "  trip to the server, which costs a wake-up of another CPU whenever the two are apart"
-for n in 1000; do
+for n in "$largest"; do
   r=$(calc %.3f "$(median "refresh.onecpu.busy.$n") / $(median "refresh.onecpu.free.$n")")
   line "$n chats + $n others, ms ($(count "refresh.onecpu.busy.$n")x)" "$(spread "refresh.onecpu.busy.$n" 2)" \
     "$(spread "refresh.onecpu.free.$n" 2)" "${r}x" ""
 done
 echo "刷新, listing only, the others Chrome_WidgetWin_1 windows (the newer QQ client's class, every"
 echo "Chromium browser's) of one process that is not QQ.exe; floor: the message-based reads as above"
-for n in 100 1000; do
+for n in "${chromium_counts[@]}"; do
   r=$(calc %.3f "$(median "refresh.chromium.list.$n") / $(median "refresh.chromium.messages.$n")")
   goal=
-  ((n == 1000)) && goal="<= 0.7x: $(verdict "$r <= 0.7")"
+  ((n == largest_chromium)) && goal="<= 0.7x: $(verdict "$r <= 0.7")"
   line "$n chats + $n Chromium, ms ($(count "refresh.chromium.list.$n")x)" \
     "$(spread "refresh.chromium.list.$n" 2)" "$(spread "refresh.chromium.messages.$n" 2)" "${r}x" "$goal"
 done
 echo "  the same with the Wine server and every program it serves on one CPU"
-for n in 1000; do
+for n in "$largest_chromium"; do
   r=$(calc %.3f "$(median "refresh.chromium.onecpu.list.$n") / $(median "refresh.chromium.onecpu.messages.$n")")
   line "$n chats + $n Chromium, ms ($(count "refresh.chromium.onecpu.list.$n")x)" \
     "$(spread "refresh.chromium.onecpu.list.$n" 2)" "$(spread "refresh.chromium.onecpu.messages.$n" 2)" \
@@ -301,7 +339,7 @@ done
 echo "  the process check alone (the first 256 windows asked, then the process list read once, no"
 echo "  QQ.exe running); floor: each window's process and each process's image asked once, as the"
 echo "  listing did before; each window asked"
-for n in 100 1000; do
+for n in "${chromium_counts[@]}"; do
   walked=$(calc %d "$(median "refresh.chromium.walked.$n")")
   once=$(calc %.2f "$(median "refresh.chromium.check.$n") * 1000 / $walked")
   per=$(calc %.2f "$(median "refresh.chromium.check_per_process.$n") * 1000 / $walked")
@@ -310,22 +348,29 @@ for n in 100 1000; do
     "$(calc %.3f "$once / $per")x" "(of $walked windows, $n of that class)"
 done
 echo "刷新 in 青禾.exe: posted click to its message box, the list filled; floor: the message-based reads"
-for n in 10 100 1000; do
+for n in "${counts[@]}"; do
   r=$(calc %.2f "$(median "refresh.app.$n") / $(median "refresh.messages.$n")")
   line "$n chats + $n others, ms ($(count "refresh.app.$n")x)" "$(spread "refresh.app.$n" 1)" \
     "$(spread "refresh.messages.$n" 2)" "${r}x" ""
 done
 echo "the selector following the desktop after the first 刷新, $(calc %d "$(median live.windows)") windows (half of them"
-echo "chats, 3 of them the newer client's with pages); floor: the same 青禾 idle as long before its"
-echo "first 刷新, when it follows nothing"
+echo "chats, 3 of them the newer client's with pages, one a classic chat opened after that 刷新);"
+echo "floor: the same 青禾 idle as long before its first 刷新, when it follows nothing"
 share=$(median live.idle.after.cpu_share)
-line "idle 60 s, CPU share of a core" "$(spread live.idle.after.cpu_share 5)" \
+line "idle $(calc %d "$(median live.idle_s)") s, CPU share of a core" "$(spread live.idle.after.cpu_share 5)" \
   "$(spread live.idle.before.cpu_share 5)" "" "<= 0.001: $(verdict "$share <= 0.001")"
 line "  its threads switched to, per s" "$(spread live.idle.after.wakes_per_s 1)" \
   "$(spread live.idle.before.wakes_per_s 1)" "" ""
 share=$(median live.onecpu.idle.after.cpu_share)
 line "  the same, Wine on one CPU" "$(spread live.onecpu.idle.after.cpu_share 5)" \
   "$(spread live.onecpu.idle.before.cpu_share 5)" "" "<= 0.001: $(verdict "$share <= 0.001")"
+# The stand-in logs each question for its page's tree: nothing changed, so none is needed.
+reads=$(median live.idle.after.page_reads)
+line "  pages the stand-in was asked for" "$(spread live.idle.after.page_reads 0)" \
+  "$(spread live.idle.before.page_reads 0)" "" "0: $(verdict "$reads == 0")"
+reads=$(median live.onecpu.idle.after.page_reads)
+line "    the same, Wine on one CPU" "$(spread live.onecpu.idle.after.page_reads 0)" \
+  "$(spread live.onecpu.idle.before.page_reads 0)" "" "0: $(verdict "$reads == 0")"
 created=$(median live.created_ms)
 worst=$(stats live.created_ms | cut -d' ' -f3)
 line "chat window made to its entry, ms ($(count live.created_ms)x)" "$(spread live.created_ms 1)" "" "" \

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -162,19 +163,54 @@ public:
     bool Fine() const { return !linuxPid_.empty(); }
 
     // How often the process's threads have been switched to (each wake of a
-    // sleeping thread is one); 0 outside Wine.
+    // sleeping thread is one); 0 outside Wine. Linux keeps the count per
+    // thread and drops it when the thread ends, so a thread seen at an
+    // earlier call keeps its last count: a thread that came and went between
+    // two calls is missed, and the count never falls.
     double Switches() const {
-        double total = 0;
-        if (!Fine()) return total;
+        if (!Fine()) return 0;
         const std::wstring tasks = L"Z:\\proc\\" + linuxPid_ + L"\\task";
         ForEachEntry(tasks, [&](const std::wstring& task) {
             const std::string status = ReadSmallFile(tasks + L"\\" + task + L"\\status");
+            double count = 0;
             for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
                 const size_t at = status.find(key);
-                if (at != std::string::npos) total += std::atof(status.c_str() + at + std::strlen(key));
+                if (at != std::string::npos)
+                    count += std::atof(status.c_str() + at + std::strlen(key));
             }
+            if (!status.empty()) switches_[task] = count;
         });
+        double total = 0;
+        for (const auto& [task, count] : switches_) total += count;
         return total;
+    }
+
+    // CPU time of every thread the process has had, ended ones included, in
+    // seconds, to Linux's 10 ms tick (/proc/PID/stat); Seconds() outside Wine.
+    // Seconds() adds up the threads running now: what a thread that ended
+    // took is gone from it, as a page read's thread is.
+    double ProcessSeconds() const {
+        if (!Fine()) return Seconds();
+        const std::string stat = ReadSmallFile(L"Z:\\proc\\" + linuxPid_ + L"\\stat");
+        // The name in parentheses may hold spaces; the fields after it don't.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) return 0;
+        // After the name: state, then 10 more fields, then utime and stime.
+        const char* at = stat.c_str() + close + 1;
+        char* end = nullptr;
+        double ticks = 0;
+        for (int field = 3; field <= 15; ++field) {
+            while (*at == ' ') ++at;
+            if (field == 3) {
+                while (*at && *at != ' ') ++at;
+                continue;
+            }
+            const double value = std::strtod(at, &end);
+            if (end == at) return 0;
+            if (field >= 14) ticks += value;
+            at = end;
+        }
+        return ticks / 100;  // USER_HZ, 100 on every Linux
     }
 
     double Seconds() const {
@@ -221,6 +257,7 @@ private:
 
     DWORD processId_;
     std::wstring linuxPid_;
+    mutable std::map<std::wstring, double> switches_;  // each thread's count when last seen
 };
 
 // CPU time of the calling thread, in seconds, as finely as the system keeps it.
