@@ -33,8 +33,8 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
 // unowned it is in the taskbar anyway; WS_EX_APPWINDOW keeps it there.
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
 
-constexpr DWORD kText1Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
-                              ES_AUTOVSCROLL | ES_WANTRETURN;
+constexpr DWORD kText1Style =
+    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 
 // One instance: it belongs to the open window and is reset when it goes.
 struct Form提示帮助_关于本软件 {
@@ -45,7 +45,9 @@ struct Form提示帮助_关于本软件 {
 };
 Form提示帮助_关于本软件 g_form;
 
-int Pixels(int twips, UINT windowDpi) { return twips::ToPixels(twips, static_cast<int>(windowDpi)); }
+int Pixels(int twips, UINT windowDpi) {
+    return twips::ToPixels(twips, static_cast<int>(windowDpi));
+}
 
 desktop::Window AsDesktopWindow(HWND window) { return reinterpret_cast<desktop::Window>(window); }
 
@@ -69,8 +71,8 @@ void Sub布置Text1(UINT windowDpi) {
 // Gives the window its client size and centres it on the screen.
 void Sub居中窗口(HWND form, UINT windowDpi) {
     const int clientHeight = Pixels(kClientHeightTwips, windowDpi);
-    const SIZE outer = dpi::OuterSize(Pixels(kClientWidthTwips, windowDpi), clientHeight,
-                                      kStyle, kExStyle, true, windowDpi);
+    const SIZE outer = dpi::OuterSize(Pixels(kClientWidthTwips, windowDpi), clientHeight, kStyle,
+                                      kExStyle, true, windowDpi);
     const int width = outer.cx;
     int height = outer.cy;
     SetWindowPos(form, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -102,9 +104,10 @@ LRESULT Form提示帮助_关于本软件_Load(HWND form) {
     SetMenu(form, CreateFormMenu());
 
     g_form.text1Brush = CreateSolidBrush(kText1BackColor);
-    g_form.text1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", texts::kIntroduction, kText1Style, 0, 0, 0,
-                              0, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TEXT1)),
-                              GetModuleHandleW(nullptr), nullptr);
+    g_form.text1 =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", texts::kIntroduction, kText1Style, 0, 0, 0, 0,
+                        form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TEXT1)),
+                        GetModuleHandleW(nullptr), nullptr);
     // The user may paste in more than the edit control's default 32K.
     SendMessageW(g_form.text1, EM_SETLIMITTEXT, 0, 0);
 
@@ -148,9 +151,14 @@ LRESULT Form提示帮助_关于本软件_Command(HWND form, WORD id) {
     // middle of a capture, and after a walk.
     if (gate::Ask(gate::Input::kCommand, {AsDesktopWindow(form), id}) != gate::When::kNow) return 0;
     switch (id) {
-    case IDM_INTRO_M1: M1_Click(form); break;
-    case IDM_INTRO_M2: M2_Click(form); break;
-    default: break;  // M3 "||" only divides the bar
+    case IDM_INTRO_M1:
+        M1_Click(form);
+        break;
+    case IDM_INTRO_M2:
+        M2_Click(form);
+        break;
+    default:
+        break;  // M3 "||" only divides the bar
     }
     return 0;
 }
@@ -172,11 +180,14 @@ LRESULT Form提示帮助_关于本软件_FreeResources() {
 LRESULT CALLBACK Form提示帮助_关于本软件_Proc(HWND form, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: return Form提示帮助_关于本软件_Load(form);
+    case WM_CREATE:
+        return Form提示帮助_关于本软件_Load(form);
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) return Form提示帮助_关于本软件_Activate();
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+            return Form提示帮助_关于本软件_Activate();
         break;
-    case WM_SETFOCUS: return Form提示帮助_关于本软件_Activate();
+    case WM_SETFOCUS:
+        return Form提示帮助_关于本软件_Activate();
     case WM_CTLCOLOREDIT:
         if (reinterpret_cast<HWND>(lParam) == g_form.text1)
             return Text1_CtlColor(reinterpret_cast<HDC>(wParam));
@@ -188,8 +199,10 @@ LRESULT CALLBACK Form提示帮助_关于本软件_Proc(HWND form, UINT message, 
     case WM_DPICHANGED:
         return Form提示帮助_关于本软件_DpiChanged(form, HIWORD(wParam),
                                                   reinterpret_cast<const RECT*>(lParam));
-    case WM_DESTROY: return Form提示帮助_关于本软件_Unload();
-    case WM_NCDESTROY: return Form提示帮助_关于本软件_FreeResources();
+    case WM_DESTROY:
+        return Form提示帮助_关于本软件_Unload();
+    case WM_NCDESTROY:
+        return Form提示帮助_关于本软件_FreeResources();
     }
     return DefWindowProcW(form, message, wParam, lParam);
 }

@@ -14,8 +14,8 @@ using timed_wait::Sub延迟一下;
 
 constexpr float kStepWait = 0.3f;
 constexpr float kSendWait = 0.5f;
-constexpr int kForegroundTries = 3;     // spread over one step's wait
-constexpr float kRefrontWait = 0.05f;   // for a switch back mid-sequence
+constexpr int kForegroundTries = 3;    // spread over one step's wait
+constexpr float kRefrontWait = 0.05f;  // for a switch back mid-sequence
 // How long a page may take to say, right before a key, that it still shows
 // the chosen conversation: one round trip, or a search of the page where
 // its header changed.
@@ -47,7 +47,9 @@ Chosen ChosenNow(const selector::Selector& selector) {
 }
 
 // Still that client's chat under the chosen name: a check made before every key.
-bool StillTheChat(const Chosen& chat) { return chat_list::ChatClientNow(chat.entry) == chat.client; }
+bool StillTheChat(const Chosen& chat) {
+    return chat_list::ChatClientNow(chat.entry) == chat.client;
+}
 
 // Modifier down, key down, modifier up, key up: QQ sees the chord complete
 // before the key is released. A key alone goes down and up.
@@ -106,8 +108,7 @@ bool ReadyForChord(const Chosen& chat) {
 // what our capture put there: not what was there before, nor anything copied
 // since.
 bool PictureOnClipboard(std::uint32_t picture) {
-    return picture != 0 && desktop::ClipboardSequence() == picture &&
-           desktop::ClipboardHasBitmap();
+    return picture != 0 && desktop::ClipboardSequence() == picture && desktop::ClipboardHasBitmap();
 }
 
 float TimeLeftOf(float wait, double since) {

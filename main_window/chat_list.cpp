@@ -37,15 +37,16 @@ bool ImageIs(std::wstring_view path, std::wstring_view lowerFileName) {
 // and menu windows and its news pop-ups.
 bool IsClassicOtherWindow(std::wstring_view t) {
     return EqualsIgnoringAsciiCase(t.substr(0, 6), L"qq2014") ||
-           EqualsIgnoringAsciiCase(t, L"txfloatingwnd") || EqualsIgnoringAsciiCase(t, L"txmenuwindow");
+           EqualsIgnoringAsciiCase(t, L"txfloatingwnd") ||
+           EqualsIgnoringAsciiCase(t, L"txmenuwindow");
 }
 
 // Today's client's windows that are no chat, by their titles: its viewers,
 // tools and dialogs, and a chat's history, which may well show the
 // conversation's header but has no input box to paste into.
 constexpr const wchar_t* kQQNTOtherWindows[] = {
-    L"图片查看器", L"视频播放器", L"群公告",   L"文件管理器", L"收藏", L"设置",
-    L"群文件", L"转发",       L"选择联系人", L"发送文件", L"接收文件",   L"截图",
+    L"图片查看器", L"视频播放器", L"群公告",     L"文件管理器", L"收藏",     L"设置",
+    L"群文件",     L"转发",       L"选择联系人", L"发送文件",   L"接收文件", L"截图",
 };
 constexpr std::wstring_view kHistoryEnding = L"的聊天记录";
 
@@ -295,7 +296,8 @@ Listing ListChatWindows(const std::vector<Candidate>* known) {
         if (page) facts.page = *page;
         const bool reading = reads && !page;
         seen.push_back({window, std::move(facts),
-                        reading ? desktop::BeginPageRead(window, kRefreshPageSeconds) : 0, reading});
+                        reading ? desktop::BeginPageRead(window, kRefreshPageSeconds) : 0,
+                        reading});
     }
     const double deadline = desktop::Now() + kRefreshPageSeconds;
     for (Seen& s : seen) {

@@ -119,16 +119,16 @@ struct Candidate {
     desktop::Window window;
     std::wstring title;
     bool visible;
-    bool visibilityCounts;  // showing or hiding it can change how it is judged
+    bool visibilityCounts;   // showing or hiding it can change how it is judged
     desktop::PageName page;  // as the walk read it, for today's client's windows with one
     bool operator==(const Candidate&) const = default;
 };
 
 struct Listing {
-    std::vector<Entry> entries;       // in display order; the prompt entry is last
+    std::vector<Entry> entries;         // in display order; the prompt entry is last
     std::vector<Candidate> candidates;  // in the walk's order, topmost first
-    int selected = 0;                 // index into entries
-    const wchar_t* message = nullptr; // shown after the list is filled, or none
+    int selected = 0;                   // index into entries
+    const wchar_t* message = nullptr;   // shown after the list is filled, or none
 };
 
 // Walks the desktop's QQ windows and decides what the selector shows,

@@ -18,7 +18,7 @@ bool Open(void (*closed)());
 bool IsOpen();  // a capture under way stops once the window has closed
 
 desktop::Window Handle();
-bool HideWhileCapturing();              // the state of Check截屏时隐藏
+bool HideWhileCapturing();  // the state of Check截屏时隐藏
 void Hide();
 // The run is over: the window shows again, leaving the chat in front, and
 // says whether the picture went. Before any message of the run.

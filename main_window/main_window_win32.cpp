@@ -44,10 +44,10 @@ struct Form截屏 {
     COLORREF selectorColour = 0;
     HWND focusWhenInactive = nullptr;  // the control to give the focus back to
     UINT dpi = 96;
-    placement::State placement;    // anchored to its corner, or where the user put it
+    placement::State placement;      // anchored to its corner, or where the user put it
     bool placeWhenRestored = false;  // the desktop changed while it was minimized
-    selector::Selector selector;  // what ComboQQ昵称 shows, and when that changes
-    run_display::State strip;     // what Comman截屏 shows of a run, and the focus around it
+    selector::Selector selector;     // what ComboQQ昵称 shows, and when that changes
+    run_display::State strip;        // what Comman截屏 shows of a run, and the focus around it
     void (*closed)() = nullptr;
 };
 Form截屏 g_form;
@@ -71,8 +71,8 @@ int TextHeight(HFONT font) {
 // Lays the controls out at the window's DPI, with the message font at that DPI.
 void LayOut() {
     HFONT font = dpi::CreateMessageFont(g_form.dpi);
-    for (HWND control : {g_form.ComboQQ昵称, g_form.Command刷新, g_form.Comman截屏,
-                         g_form.Check截屏时隐藏}) {
+    for (HWND control :
+         {g_form.ComboQQ昵称, g_form.Command刷新, g_form.Comman截屏, g_form.Check截屏时隐藏}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (g_form.font) DeleteObject(g_form.font);
@@ -82,8 +82,7 @@ void LayOut() {
     // whose items (owner-drawn, of one height) are a field high, or more if
     // the font needs it. Set at every DPI: the list keeps what it was given.
     const int fieldHeight = Px(layout::kComboQQ昵称.height);
-    SendMessageW(g_form.ComboQQ昵称, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                 fieldHeight - 6);
+    SendMessageW(g_form.ComboQQ昵称, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight - 6);
     const int textHeight = TextHeight(font) + Px(kItemPadding);
     const int itemHeight = textHeight > fieldHeight ? textHeight : fieldHeight;
     SendMessageW(g_form.ComboQQ昵称, CB_SETITEMHEIGHT, 0, itemHeight);
@@ -91,7 +90,8 @@ void LayOut() {
               fieldHeight + itemHeight * kVisibleListItems + 2);
     MoveToBox(g_form.Command刷新, layout::kCommand刷新, Px(layout::kCommand刷新.height));
     MoveToBox(g_form.Comman截屏, layout::kComman截屏, Px(layout::kComman截屏.height));
-    MoveToBox(g_form.Check截屏时隐藏, layout::kCheck截屏时隐藏, Px(layout::kCheck截屏时隐藏.height));
+    MoveToBox(g_form.Check截屏时隐藏, layout::kCheck截屏时隐藏,
+              Px(layout::kCheck截屏时隐藏.height));
 }
 
 SIZE OuterSize() {
@@ -110,8 +110,8 @@ HMENU CreateMenuBar() {
 }
 
 HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, int id) {
-    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0,
-                           0, 0, g_form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0,
+                           0, g_form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -140,7 +140,8 @@ void FillSelector() {
     for (const chat_list::Entry& entry : g_form.selector.entries) {
         const LRESULT index =
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
-        if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, index, static_cast<LPARAM>(entry.window));
+        if (index >= 0)
+            SendMessageW(combo, CB_SETITEMDATA, index, static_cast<LPARAM>(entry.window));
     }
     SendMessageW(combo, CB_SETCURSEL, g_form.selector.selected, 0);
     SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
@@ -170,12 +171,18 @@ void GiveFocus(HWND control) {
 
 HWND WindowOf(run_display::Control control) {
     switch (control) {
-    case run_display::Control::kStrip: return g_form.window;
-    case run_display::Control::kSelector: return g_form.ComboQQ昵称;
-    case run_display::Control::kRefresh: return g_form.Command刷新;
-    case run_display::Control::kCapture: return g_form.Comman截屏;
-    case run_display::Control::kCheckBox: return g_form.Check截屏时隐藏;
-    case run_display::Control::kNone: break;
+    case run_display::Control::kStrip:
+        return g_form.window;
+    case run_display::Control::kSelector:
+        return g_form.ComboQQ昵称;
+    case run_display::Control::kRefresh:
+        return g_form.Command刷新;
+    case run_display::Control::kCapture:
+        return g_form.Comman截屏;
+    case run_display::Control::kCheckBox:
+        return g_form.Check截屏时隐藏;
+    case run_display::Control::kNone:
+        break;
     }
     return nullptr;
 }
@@ -200,7 +207,8 @@ void EnableRunControls(bool enable) {
 // greyed has lost the focus first.
 void ShowRun(const run_display::Answer& answer) {
     if (answer.captureText) {
-        SendMessageW(g_form.Comman截屏, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.captureText));
+        SendMessageW(g_form.Comman截屏, WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(answer.captureText));
     }
     if (answer.release) EnableRunControls(true);
     if (answer.focus != run_display::Control::kNone) GiveFocus(WindowOf(answer.focus));
@@ -289,7 +297,7 @@ void RunWaiting() {
 void ComboQQ昵称_DrawItem(const DRAWITEMSTRUCT& item) {
     const bool inField = item.itemState & ODS_COMBOBOXEDIT;
     const bool highlighted = !inField && (item.itemState & ODS_SELECTED);
-    HBRUSH background = highlighted ? GetSysColorBrush(COLOR_HIGHLIGHT)
+    HBRUSH background = highlighted            ? GetSysColorBrush(COLOR_HIGHLIGHT)
                         : g_form.selectorBrush ? g_form.selectorBrush
                                                : GetSysColorBrush(COLOR_WINDOW);
     FillRect(item.hDC, &item.rcItem, background);
@@ -503,9 +511,9 @@ bool RegisterFormClass(HINSTANCE instance) {
     windowClass.hInstance = instance;
     windowClass.hIcon = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(IDI_QINGHE), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(
-        instance, MAKEINTRESOURCEW(IDI_QINGHE), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_QINGHE), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = CreateSolidBrush(layout::kBackground);
     windowClass.lpszClassName = kClassName;
@@ -527,19 +535,22 @@ bool Open(void (*closed)()) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!RegisterFormClass(instance)) return false;
 
-    g_form.window = CreateWindowExW(kExStyle, kClassName, texts::kApplicationTitle, kStyle, 0, 0,
-                                    0, 0, nullptr, CreateMenuBar(), instance, nullptr);
+    g_form.window = CreateWindowExW(kExStyle, kClassName, texts::kApplicationTitle, kStyle, 0, 0, 0,
+                                    0, nullptr, CreateMenuBar(), instance, nullptr);
     if (!g_form.window) return false;
     g_form.closed = closed;
     lifetime::WindowOpened();
     g_form.dpi = dpi::OfWindow(g_form.window);
     g_form.checkBoxBrush = CreateSolidBrush(layout::kCheckBoxBackground);
-    g_form.ComboQQ昵称 = CreateControl(L"COMBOBOX", nullptr,
-                                      CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
-                                      IDC_COMBO_QQ);
-    g_form.Command刷新 = CreateControl(L"BUTTON", texts::kRefreshButton, BS_PUSHBUTTON, IDC_COMMAND_REFRESH);
-    g_form.Comman截屏 = CreateControl(L"BUTTON", texts::kCaptureButton, BS_PUSHBUTTON, IDC_COMMAN_CAPTURE);
-    g_form.Check截屏时隐藏 = CreateControl(L"BUTTON", texts::kHideCheckBox, BS_AUTOCHECKBOX, IDC_CHECK_HIDE);
+    g_form.ComboQQ昵称 = CreateControl(
+        L"COMBOBOX", nullptr, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
+        IDC_COMBO_QQ);
+    g_form.Command刷新 =
+        CreateControl(L"BUTTON", texts::kRefreshButton, BS_PUSHBUTTON, IDC_COMMAND_REFRESH);
+    g_form.Comman截屏 =
+        CreateControl(L"BUTTON", texts::kCaptureButton, BS_PUSHBUTTON, IDC_COMMAN_CAPTURE);
+    g_form.Check截屏时隐藏 =
+        CreateControl(L"BUTTON", texts::kHideCheckBox, BS_AUTOCHECKBOX, IDC_CHECK_HIDE);
     LayOut();
 
     Form截屏_Load();

@@ -72,8 +72,7 @@ Point StartPosition(desktop::Size window, int dpi) {
     const desktop::Size screen = desktop::ScreenSize();
     // Worked in pixels, the right edge stays exact at every scale.
     const int aboveTaskbar = twips::ToPixels(Fun获取状态栏高度(dpi) + kGapAboveTaskbar, dpi);
-    const Point formula{screen.width - window.width,
-                        screen.height - window.height - aboveTaskbar};
+    const Point formula{screen.width - window.width, screen.height - window.height - aboveTaskbar};
     if (formula.y >= 0 && DockedAtBottom(TaskbarRect(), screen)) return formula;
 
     const desktop::Rect work = desktop::WorkArea();

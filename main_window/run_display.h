@@ -28,10 +28,10 @@ struct State {
 // clicks again, the focus moves, the controls take none.
 struct Answer {
     const wchar_t* captureText = nullptr;  // what "截屏并发送" says from now on; none: as it was
-    bool hold = false;        // the three controls take no click
-    bool release = false;     // they take clicks again
-    Control focus = Control::kNone;  // where the focus goes now, if anywhere
-    bool startTimer = false;  // the timer fires once after kSentMs
+    bool hold = false;                     // the three controls take no click
+    bool release = false;                  // they take clicks again
+    Control focus = Control::kNone;        // where the focus goes now, if anywhere
+    bool startTimer = false;               // the timer fires once after kSentMs
 };
 
 // The click was taken, with the focus where it is now. A second start while

@@ -1,6 +1,6 @@
-#include "program/lifetime.h"
-
 #include <windows.h>
+
+#include "program/lifetime.h"
 
 namespace lifetime {
 namespace {
