@@ -85,6 +85,18 @@ named_tests() {
       echo "run_e2e.sh: the filter's pattern '$p' names no test" >&2
       rc=1
     fi
+    # A parameterised test's name starts with its instantiation's
+    # (Cases/Suite.Test/param): a pattern that starts with the suite misses
+    # it, and the run would pass with fewer tests than meant.
+    [[ $p == \** ]] && continue
+    local missed
+    missed=$(while read -r name; do
+      if matches "$name" "*/$p" && ! matches "$name" "$p"; then echo "$name"; break; fi
+    done <"$listed")
+    if [[ -n $missed ]]; then
+      echo "run_e2e.sh: the filter's pattern '$p' misses parameterised tests such as $missed: write '*$p'" >&2
+      rc=1
+    fi
   done
   while read -r name; do
     if matches "$name" "$positive" && ! matches "$name" "$negative"; then echo "$name"; fi
