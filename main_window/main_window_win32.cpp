@@ -211,7 +211,14 @@ void ShowRun(const run_display::Answer& answer) {
                      reinterpret_cast<LPARAM>(answer.captureText));
     }
     if (answer.release) EnableRunControls(true);
-    if (answer.focus != run_display::Control::kNone) GiveFocus(WindowOf(answer.focus));
+    if (answer.focus != run_display::Control::kNone) {
+        if (answer.focusAtOnce) {
+            g_form.focusWhenInactive = WindowOf(answer.focus);
+            SetFocus(g_form.focusWhenInactive);
+        } else {
+            GiveFocus(WindowOf(answer.focus));
+        }
+    }
     if (answer.hold) EnableRunControls(false);
     if (answer.startTimer) SetTimer(g_form.window, kSentTimer, run_display::kSentMs, nullptr);
 }

@@ -45,6 +45,7 @@ Answer FocusWanted(State& state, Control control) {
     }
     Answer answer;
     answer.focus = control;
+    answer.focusAtOnce = true;
     return answer;
 }
 

@@ -30,8 +30,11 @@ struct Answer {
     const wchar_t* captureText = nullptr;  // what "截屏并发送" says from now on; none: as it was
     bool hold = false;                     // the three controls take no click
     bool release = false;                  // they take clicks again
-    Control focus = Control::kNone;        // where the focus goes now, if anywhere
-    bool startTimer = false;               // the timer fires once after kSentMs
+    // Where the focus goes, if anywhere: now while the strip is in front,
+    // else once it comes there; at once where the user just acted in it.
+    Control focus = Control::kNone;
+    bool focusAtOnce = false;
+    bool startTimer = false;  // the timer fires once after kSentMs
 };
 
 // The click was taken, with the focus where it is now. A second start while

@@ -114,4 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PickAfterARun", "S+F", texts::kCaptureSent, true, true, 1, kCapture}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// The user just acted in the strip: the focus goes to "截屏并发送" at once,
+// even where another window took the front meanwhile. Given back after a
+// run, it waits for the strip to come to the front: it never takes the
+// front from the chat.
+TEST(RunDisplayFocus, AtOnceOnlyForTheUsersOwnAct) {
+    run_display::State state;
+    EXPECT_TRUE(run_display::FocusWanted(state, kCapture).focusAtOnce);
+    EXPECT_FALSE(run_display::Started(state, kRefresh).focusAtOnce);
+    EXPECT_FALSE(run_display::FocusWanted(state, kCapture).focusAtOnce);
+    const run_display::Answer ended = run_display::Ended(state, true);
+    EXPECT_EQ(ended.focus, kCapture);
+    EXPECT_FALSE(ended.focusAtOnce);
+}
+
 }  // namespace
