@@ -125,6 +125,23 @@ inline std::string Utf8(const std::wstring& text) {
     return out;
 }
 
+// A file in the temporary folder, named for the benchmark and this run:
+// TempFile(L"page", L".log") is %TEMP%\qinghe-page-PID.log.
+inline std::wstring TempFile(const wchar_t* benchmark, const wchar_t* what) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + L"qinghe-" + benchmark + L"-" +
+           std::to_wstring(GetCurrentProcessId()) + what;
+}
+
+inline void WriteText(const std::wstring& path, const std::string& text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) Fail("cannot write the scenario");
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 // The whole of a small file; /proc files report no size, so read to the end.
 inline std::string ReadSmallFile(const std::wstring& path) {
     std::string out;

@@ -61,20 +61,8 @@ double UntilCount(HWND combo, LRESULT count) {
     return bench::Now() - start;
 }
 
-// Where the stand-in's files go: the temporary folder, named for this run.
-std::wstring TempFile(const wchar_t* what) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + L"qinghe-live-" + std::to_wstring(GetCurrentProcessId()) + what;
-}
-
-void WriteText(const std::wstring& path, const std::string& text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) bench::Fail("cannot write the scenario");
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
+// The stand-in's files, named for this run.
+std::wstring TempFile(const wchar_t* what) { return bench::TempFile(L"live", what); }
 
 // The newer client's windows as a user of it has them: its main window with
 // a conversation open, and two conversations in windows of their own; and a
@@ -82,7 +70,7 @@ void WriteText(const std::wstring& path, const std::string& text) {
 // once it has them all in place.
 HWND StartQQ(bench::Child& qq, const std::wstring& exe) {
     const std::wstring scenario = TempFile(L".scenario"), handles = TempFile(L".handles");
-    WriteText(
+    bench::WriteText(
         scenario,
         "window\tmain\tChrome_WidgetWin_1\tvisible\tQQ\n"
         "page\tmain\theader\t\xe5\x8d\x96\xe5\xae\xb6\xe7\x94\xb2\n"  // 卖家甲

@@ -27,19 +27,8 @@ namespace {
 
 constexpr int kRepeats = 5;
 
-std::wstring TempFile(const std::wstring& what) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + L"qinghe-page-" + std::to_wstring(GetCurrentProcessId()) + what;
-}
-
-void WriteText(const std::wstring& path, const std::string& text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) bench::Fail("cannot write the scenario");
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
+// The stand-in's files, named for this run.
+std::wstring TempFile(const wchar_t* what) { return bench::TempFile(L"page", what); }
 
 // The stand-in with that many main windows, each on a conversation; their
 // handles, once they are in place.
@@ -52,7 +41,7 @@ std::vector<HWND> StartPages(bench::Child& qq, const std::wstring& exe, int wind
                     "\n";  // 卖家i
     }
     const std::wstring script = TempFile(L".scenario"), handles = TempFile(L".handles");
-    WriteText(script, scenario);
+    bench::WriteText(script, scenario);
     DeleteFileW(handles.c_str());
     qq.Start(exe, bench::Quoted(script) + L" " + bench::Quoted(handles) + L" " +
                       bench::Quoted(TempFile(L".log")));
