@@ -65,8 +65,12 @@ Judgement Judged(const Facts& facts);
 // header ends in its member count, "(9)", which changes as people join.
 std::wstring_view WithoutMemberCount(std::wstring_view headerName);
 
-// How long "刷新" waits for the pages it reads, under one deadline.
-inline constexpr double kRefreshPageSeconds = 1.5;
+// How long "刷新" waits for the pages it reads, under one deadline: a first
+// read can find today's client's page not built yet, and then reads it once
+// more half a second later; under Wine a read of even a small page takes
+// about a second. The program handles its events meanwhile, and a click on
+// "截屏并发送" then waits for the walk.
+inline constexpr double kRefreshPageSeconds = 2.5;
 
 // What a walk learns of the processes: a browser may hold hundreds of windows
 // of today's client's class. The first of them are each asked their process,

@@ -127,9 +127,11 @@ TEST_F(PagesListed, EachUnderItsConversationReadOneAfterAnother) {
     const auto second = Add(kOtherAccount, L"QQ", Named(L"卖家丁"));
     const auto settings = Add(kQQ, L"设置", kNoHeader);
     const auto late = Add(kQQ, L"卖家戊", Named(L"卖家己"));
+    // Three fit in the deadline; the fourth would end past it.
+    const double each = chat_list::kRefreshPageSeconds * 4 / 15;
     fake::Find(main)->pageSeconds = fake::Find(shared)->pageSeconds =
-        fake::Find(second)->pageSeconds = 0.4;
-    fake::Find(late)->pageSeconds = 0.4;  // ends at 1.6 s, after the deadline
+        fake::Find(second)->pageSeconds = each;
+    fake::Find(late)->pageSeconds = each;
     const double start = fake::State().clock;
 
     const auto listing = chat_list::ListChatWindows();
