@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop.h"
 #include "desktop/page_search.h"
 #include "desktop/page_tree_win32.h"
+#include "main_window/chat_list.h"
 
 namespace {
 
@@ -36,36 +38,6 @@ std::string Utf8(const std::wstring& text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
                         nullptr, nullptr);
     return out;
-}
-
-bool OfQQ(HWND window) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
-    if (!handle) return false;
-    wchar_t path[MAX_PATH * 2];
-    DWORD size = MAX_PATH * 2;
-    const bool read = QueryFullProcessImageNameW(handle, 0, path, &size);
-    CloseHandle(handle);
-    if (!read) return false;
-    const std::wstring image(path, size);
-    const size_t slash = image.find_last_of(L"\\/");
-    return _wcsicmp(image.c_str() + (slash == std::wstring::npos ? 0 : slash + 1), L"QQ.exe") == 0;
-}
-
-BOOL CALLBACK Collect(HWND window, LPARAM windows) {
-    wchar_t className[64] = {};
-    GetClassNameW(window, className, 64);
-    if (wcscmp(className, L"Chrome_WidgetWin_1") == 0 && OfQQ(window))
-        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-    return TRUE;
-}
-
-double Seconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 // Every element of the tree, and those inside the contact list, up to a bound.
@@ -130,9 +102,9 @@ void Report(int number, HWND window) {
     }
     // The first read of the page, as 青禾's first "刷新" makes it: a walk,
     // which is what tells how deep the header is.
-    double start = Seconds();
+    double start = tree.Now();
     Finding walked = page_search::ReadPage(tree, root, kBudgetSeconds, false);
-    const double firstWalk = Seconds() - start;
+    const double firstWalk = tree.Now() - start;
     std::printf("  first read thin (read again after %.1f s): %s\n", page_search::kThinWaitSeconds,
                 walked.thinFirst ? "yes" : "no");
     std::printf("  walk: %s after %d elements (the contact list passed by), depth %d, %.3f s\n",
@@ -153,19 +125,19 @@ void Report(int number, HWND window) {
             "ending in a member count: %s\n",
             Utf8(type).c_str(), ControlTypeName(type), Utf8(classes).c_str(),
             static_cast<int>(name.size()), EndsInCount(name) ? "yes" : "no");
-        start = Seconds();
+        start = tree.Now();
         page_search::ReadHeader(tree, walked.header);
-        std::printf("  the header's name read again: %.4f s\n", Seconds() - start);
+        std::printf("  the header's name read again: %.4f s\n", tree.Now() - start);
         tree.Release(walked.header);
     }
 
     // One search against one more walk, the page built by now.
-    start = Seconds();
+    start = tree.Now();
     Found exact = tree.FindFirstOfClass(root, page_search::kHeaderClass);
-    const double exactSeconds = Seconds() - start;
-    start = Seconds();
+    const double exactSeconds = tree.Now() - start;
+    start = tree.Now();
     Found containing = tree.FindAllContaining(root, page_search::kHeaderClass);
-    const double containingSeconds = Seconds() - start;
+    const double containingSeconds = tree.Now() - start;
     std::printf("  search by the exact class: %s, %.4f s%s\n", Answered(exact), exactSeconds,
                 exact.answer == Answer::kFound && !exact.elements[0].cached ? " (no cache)" : "");
     std::printf("  search by part of the class: %s (%d elements), %.4f s\n", Answered(containing),
@@ -177,22 +149,22 @@ void Report(int number, HWND window) {
     }
     Give(tree, exact);
     Give(tree, containing);
-    start = Seconds();
+    start = tree.Now();
     Finding searched = page_search::ReadPage(tree, root, kBudgetSeconds, true);
     std::printf("  read as 青禾 reads it: %s, %.4f s\n", searched.searched ? "searched" : "walked",
-                Seconds() - start);
+                tree.Now() - start);
     tree.Release(searched.header);
-    start = Seconds();
+    start = tree.Now();
     Finding again = page_search::ReadPage(tree, root, kBudgetSeconds, false);
-    std::printf("  one walk: %.4f s\n", Seconds() - start);
+    std::printf("  one walk: %.4f s\n", tree.Now() - start);
     tree.Release(again.header);
 
     int all = 0, contacts = 0;
-    start = Seconds();
+    start = tree.Now();
     Count(tree, root, false, all, contacts);
     std::printf(
         "  whole tree: %d elements%s, %d of them in the contact list; counted in %.3f s\n\n", all,
-        all >= kMaxCounted ? " or more" : "", contacts, Seconds() - start);
+        all >= kMaxCounted ? " or more" : "", contacts, tree.Now() - start);
     tree.Release(root);
 }
 
@@ -206,8 +178,12 @@ int wmain() {
         std::printf("UI Automation (uiautomationcore.dll) is not available here.\n");
         return 1;
     }
+    // Today's client's windows as 青禾 tells them from a browser's.
     std::vector<HWND> windows;
-    EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    for (const desktop::Window window : desktop::TopLevelWindows()) {
+        if (chat_list::ReadFacts(window).client == chat_list::Client::kQQNT)
+            windows.push_back(reinterpret_cast<HWND>(window));
+    }
     if (windows.empty()) std::printf("No window of QQ.exe of class Chrome_WidgetWin_1 found.\n");
     for (size_t i = 0; i < windows.size(); ++i) Report(static_cast<int>(i) + 1, windows[i]);
     desktop::StopAsking();
