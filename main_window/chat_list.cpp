@@ -150,6 +150,16 @@ bool OwnedBy(desktop::Window window, const wchar_t* image, ProcessAnswers& answe
     return process != 0 && Holds(answers.qq, process);
 }
 
+// The client whose window it is, by its class and, where the client names
+// one, its process's image; none for any other program's.
+const ClientRow* RowOfWindow(desktop::Window window, ProcessAnswers& processes) {
+    const ClientRow* row = RowOfClass(desktop::ClassName(window));
+    if (!row || (row->processImage && !OwnedBy(window, row->processImage, processes))) {
+        return nullptr;
+    }
+    return row;
+}
+
 // Is it the main window of a client whose page names its chats, showing no
 // conversation now? One hidden to the tray has no taskbar button: it is no
 // window to open a conversation in.
@@ -175,7 +185,7 @@ Judgement Judged(const Facts& facts) {
     const ClientRow* row = RowOf(facts.client);
     if (!row) return {};
     if (!MayBeAChat(*row, facts)) return {row->client, false, facts.title, NameSource::kTitle};
-    if (ReadsPage(facts) && facts.page.read == desktop::PageRead::kNamed) {
+    if (row->namedBy == NameSource::kPage && facts.page.read == desktop::PageRead::kNamed) {
         return {row->client, true, std::wstring(WithoutMemberCount(facts.page.name)),
                 NameSource::kPage};
     }
@@ -199,8 +209,8 @@ std::wstring_view WithoutMemberCount(std::wstring_view name) {
 }
 
 Facts ReadFacts(desktop::Window window, ProcessAnswers& processes) {
-    const ClientRow* row = RowOfClass(desktop::ClassName(window));
-    if (!row || (row->processImage && !OwnedBy(window, row->processImage, processes))) return {};
+    const ClientRow* row = RowOfWindow(window, processes);
+    if (!row) return {};
     Facts facts{row->client, desktop::WindowTitle(window), desktop::IsVisible(window), false, {}};
     if (row->needsTaskbarButton) facts.taskbarButton = desktop::HasTaskbarButton(window);
     return facts;
@@ -210,8 +220,6 @@ Facts ReadFacts(desktop::Window window) {
     ProcessAnswers processes;
     return ReadFacts(window, processes);
 }
-
-Judgement JudgedByTitle(desktop::Window window) { return Judged(ReadFacts(window)); }
 
 Client ChatClientNow(const Entry& entry) {
     if (entry.window == 0 || !desktop::WindowExists(entry.window)) return Client::kNone;
@@ -245,8 +253,7 @@ bool PageStillNames(const Entry& entry, double seconds, bool (*goesOn)()) {
 
 bool MayBeListed(desktop::Window window) {
     ProcessAnswers processes;
-    const ClientRow* row = RowOfClass(desktop::ClassName(window));
-    return row && (!row->processImage || OwnedBy(window, row->processImage, processes));
+    return RowOfWindow(window, processes) != nullptr;
 }
 
 std::span<const Chord> SendChords(Client client) {

@@ -90,8 +90,6 @@ inline constexpr int kWindowsAskedBeforeTheList = 256;
 // ProcessAnswers over its windows; a single check asks afresh.
 Facts ReadFacts(desktop::Window window, ProcessAnswers& processes);
 Facts ReadFacts(desktop::Window window);
-// The window as its title judges it, its page unread.
-Judgement JudgedByTitle(desktop::Window window);
 
 struct Entry {
     std::wstring text;       // the name as listed

@@ -150,7 +150,7 @@ TEST_P(WhoseChat, IsDecidedByClassProcessTitleAndVisibility) {
     const desktop::Window window = fake::AddWindowOf(40, c.className, c.title);
     fake::Find(window)->visible = c.visible;
 
-    const chat_list::Judgement judged = chat_list::JudgedByTitle(window);
+    const chat_list::Judgement judged = chat_list::Judged(chat_list::ReadFacts(window));
     EXPECT_EQ(judged.chat ? judged.client : Client::kNone, c.client);
     if (judged.chat) {
         EXPECT_EQ(judged.name, c.title) << "listed under its title, as it is";
@@ -298,8 +298,8 @@ TEST(Processes, ABrowsersManyWindowsCostNoQuestionWhileNoQQRuns) {
 TEST_F(BothClients, ASingleCheckAsksItsWindowsProcessAlone) {
     const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
     const auto tab = fake::AddWindowOf(kBrowser, kChromium, L"卖家甲");
-    EXPECT_TRUE(chat_list::JudgedByTitle(chat).chat);
-    EXPECT_EQ(chat_list::JudgedByTitle(tab).client, chat_list::Client::kNone);
+    EXPECT_TRUE(chat_list::Judged(chat_list::ReadFacts(chat)).chat);
+    EXPECT_EQ(chat_list::Judged(chat_list::ReadFacts(tab)).client, chat_list::Client::kNone);
     const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}};
     EXPECT_EQ(fake::State().imageQueries, asked);
     EXPECT_EQ(fake::State().processListings, 0);
@@ -383,7 +383,7 @@ TEST_P(WhoseProcess, DecidesWhetherItIsQQ) {
     if (c.image) fake::State().processImages[c.process] = c.image;
     const auto window = fake::AddWindowOf(c.process, kChromium, L"卖家甲");
 
-    const chat_list::Judgement judged = chat_list::JudgedByTitle(window);
+    const chat_list::Judgement judged = chat_list::Judged(chat_list::ReadFacts(window));
     EXPECT_EQ(judged.client, c.qq ? Client::kQQNT : Client::kNone);
     EXPECT_EQ(judged.chat, c.qq);
     const auto listing = chat_list::ListChatWindows();
