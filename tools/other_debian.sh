@@ -135,7 +135,7 @@ cp -L /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
 src=$target/src/qinghe
 mkdir -p "$src"
 find "$src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-(cd "$root" && tar -c --exclude=./build --exclude=./.git .) | tar -x -C "$src"
+(cd "$root" && tar -c --exclude=./build --exclude=./dist --exclude=./.git .) | tar -x -C "$src"
 
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
