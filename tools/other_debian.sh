@@ -78,6 +78,14 @@ target=$root/build/debian-$release
 ready=$target/.qinghe-root-ready
 mounted=()
 
+# One run a root: a second would share its mounts and its processes.
+mkdir -p "$root/build"
+exec 9>"$target.lock"
+if ! flock -n 9; then
+  echo "other_debian.sh: another run is using build/debian-$release" >&2
+  exit 1
+fi
+
 # Every process whose root is the target's, ended; then every mount undone,
 # the last made first. Safe to call twice.
 cleanup() {
@@ -149,7 +157,9 @@ echo "other_debian.sh: ${command[*]} inside Debian $release"
 status=0
 chroot "$target" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   LANG=C.UTF-8 CI="${CI:-}" TERM="${TERM:-dumb}" \
-  bash -c 'cd /src/qinghe && exec "$@"' bash "${command[@]}" </dev/null || status=$?
+  bash -c 'cd /src/qinghe && exec "$@"' bash "${command[@]}" </dev/null &
+# Waited for in the background, so that a signal runs the traps at once.
+wait $! || status=$?
 if ((status == 0)); then
   echo "other_debian.sh: Debian $release passed"
 else
