@@ -4,7 +4,8 @@
 // never reused; a second read of a window whose first is out is refused, not
 // queued; a read is freed once, by its caller when collected or by the
 // reader when its caller gave it up. The caller of the queue's functions
-// holds the lock that guards the queue.
+// holds the lock that guards the queue. Run is on the reader's thread: no
+// function-local statics in what it reaches (desktop/page_win32.cpp).
 #pragma once
 
 #include <cstdint>

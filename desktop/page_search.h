@@ -2,7 +2,8 @@
 // few calls a UI Automation provider answers: the system's own search where
 // it has one, a walk where it refuses, and a page not built yet read again.
 // Each call of PageTree is one round trip into the page's process, which is
-// what a read costs; the logic makes as few as it can.
+// what a read costs; the logic makes as few as it can. It runs on the page
+// reader's thread: no function-local statics here (desktop/page_win32.cpp).
 #pragma once
 
 #include <string>
