@@ -278,8 +278,9 @@ line "peak working set, KiB" "$(spread memory.peak.qinghe 0)" "$(spread memory.p
 echo "executable size; floor: minimal.exe, same compiler and flags"
 size_q=$(stat -c %s "$qinghe")
 size_m=$(stat -c %s "$tools/minimal.exe")
+if ((size_q <= 65536)); then room="$((65536 - size_q)) to spare"; else room="$((size_q - 65536)) over"; fi
 line "release exe (i686), bytes" "$size_q" "$size_m" "$(calc %.2f "$size_q / $size_m")x" \
-  "<= 65536 (64 KiB): $(verdict "$size_q <= 65536")"
+  "<= 65536 (64 KiB): $(verdict "$size_q <= 65536"), $room"
 echo "    青禾 sections:    $(sections "$qinghe")"
 echo "    minimal sections: $(sections "$tools/minimal.exe")"
 

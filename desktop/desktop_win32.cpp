@@ -195,15 +195,15 @@ void ShowMessage(Window owner, std::wstring_view text, std::wstring_view title) 
     MessageBoxW(Hwnd(owner), terminatedText.c_str(), terminatedTitle.c_str(), MB_OK);
 }
 
+// The one clock of the program and of the page reader's thread, so no
+// function-local static: those are built without a lock (see page_win32.cpp).
+// The frequency is asked each time; it is fixed at boot and costs no more
+// than the counter.
 double Now() {
-    static const double ticksPerSecond = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<double>(frequency.QuadPart);
-    }();
-    LARGE_INTEGER counter;
+    LARGE_INTEGER counter, frequency;
     QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / ticksPerSecond;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 // Set once a nested wait has seen the program asked to end: the quit message

@@ -50,29 +50,27 @@ Look Walk(PageTree& tree, Node root, double until, bool untilBuilt) {
     Look look;
     Finding& f = look.finding;
     Node ancestors[kMaxDepth];
-    std::wstring classes[kMaxDepth];
-    int depth = 0;
+    int depth = 0, visited = 0;
     bool built = false;
-    Reached at{root, false, {}, {}};
+    Reached at;
+    at.node = root;
     f.page = {PageRead::kNoHeader, {}};
     while (at.node) {
-        if (f.visited == kMaxNodes || tree.Now() > until) {
+        if (visited == kMaxNodes || tree.Now() > until) {
             f.page = {};
             break;
         }
         const std::wstring className = TextOf(tree, at, Property::kClassName);
         if (HasClass(className, kHeaderClass)) {
             f.page = NameOf(tree, at);
-            f.depth = depth;
-            f.path.assign(classes, classes + depth);
             if (f.page.read == PageRead::kNamed) {
                 f.header = at.node;
                 at.node = nullptr;
             }
             break;
         }
-        ++f.visited;
-        built = built || IsFrame(className) || f.visited >= kThinNodes;
+        ++visited;
+        built = built || IsFrame(className) || visited >= kThinNodes;
         if (untilBuilt && built) break;
 
         // The contact list holds most of a page before the header, and never
@@ -90,8 +88,7 @@ Look Walk(PageTree& tree, Node root, double until, bool untilBuilt) {
             break;
         }
         if (next.node) {
-            ancestors[depth] = at.node;
-            classes[depth++] = className;
+            ancestors[depth++] = at.node;
             at = std::move(next);
             continue;
         }
@@ -106,7 +103,8 @@ Look Walk(PageTree& tree, Node root, double until, bool untilBuilt) {
             tree.Release(at.node);
             at = std::move(next);
             if (at.node) break;
-            at = Reached{ancestors[--depth], false, {}, {}};
+            at.node = ancestors[--depth];
+            at.cached = false;
         }
     }
     if (at.node && at.node != root) tree.Release(at.node);

@@ -2,7 +2,8 @@
 // few calls a UI Automation provider answers: the system's own search where
 // it has one, a walk where it refuses, and a page not built yet read again.
 // Each call of PageTree is one round trip into the page's process, which is
-// what a read costs; the logic makes as few as it can.
+// what a read costs; the logic makes as few as it can. It runs on the page
+// reader's thread: no function-local statics here (desktop/page_win32.cpp).
 #pragma once
 
 #include <string>
@@ -28,7 +29,7 @@ inline constexpr int kMaxDepth = 32;
 inline constexpr int kThinNodes = 24;
 inline constexpr double kThinWaitSeconds = 0.5;
 
-enum class Property { kName, kClassName, kControlType };
+enum class Property { kName, kClassName };
 
 // An element reached, with what the system sent along with it; nothing
 // where it sent nothing (its cache request ignored).
@@ -75,11 +76,6 @@ struct Finding {
     Node header = nullptr;   // kNamed: the header element, the caller's to keep or release
     bool searched = false;   // the system's search answered; else the tree was walked
     bool thinFirst = false;  // the first look found a page not built yet
-    // Of the walk (page-shape.exe's figures): elements visited before the
-    // header, its depth below the root, and the classes on the way to it.
-    int visited = 0;
-    int depth = 0;
-    std::vector<std::wstring> path;
 };
 
 // A full read of the tree under root, to end by budgetSeconds after it

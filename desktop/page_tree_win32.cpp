@@ -18,7 +18,6 @@ using page_search::Reached;
 
 constexpr int kNavigateNextSibling = 1;
 constexpr int kNavigateFirstChild = 3;
-constexpr int kControlTypePropertyId = 30003;
 constexpr int kNamePropertyId = 30005;
 constexpr int kClassNamePropertyId = 30012;
 constexpr int kConditionTrue = 0;
@@ -60,7 +59,6 @@ struct Api {
     BOOL(WINAPI* nodeRelease)(Node);
     HRESULT(WINAPI* nodeFromVariant)(VARIANT*, Node*);
     decltype(&CoInitializeEx) coInitializeEx;
-    decltype(&CoUninitialize) coUninitialize;
     decltype(&VariantClear) variantClear;
     decltype(&SysAllocStringLen) sysAllocStringLen;
     decltype(&SysFreeString) sysFreeString;
@@ -87,19 +85,6 @@ CacheRequest g_request{&g_everything,   kTreeScopeElement, g_sentAlong, 2, nullp
 
 std::wstring TextOfVariant(const VARIANT& value) {
     return value.vt == VT_BSTR && value.bstrVal ? std::wstring(value.bstrVal) : std::wstring();
-}
-
-// A number as text, without the C library's formatting (which would double
-// the size of the program).
-std::wstring Digits(long number) {
-    wchar_t digits[12];
-    int at = 12;
-    unsigned long rest =
-        number < 0 ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
-    do digits[--at] = static_cast<wchar_t>(L'0' + rest % 10);
-    while ((rest /= 10) != 0);
-    if (number < 0) digits[--at] = L'-';
-    return std::wstring(digits + at, digits + 12);
 }
 
 // One row of what the system sent: the element, and the columns asked for
@@ -152,32 +137,16 @@ std::vector<Reached> Rows(SAFEARRAY* data) {
 // Kinds of search the system has said it cannot make (Wine: any condition
 // on a string), asked no more: each refusal costs a round trip. Only the
 // reader's thread searches.
-enum SearchKind { kByProperty, kByExactClass, kByPartOfClass, kSearchKinds };
+enum SearchKind { kByExactClass, kByPartOfClass, kSearchKinds };
 bool g_notImplemented[kSearchKinds];
 
-Found Search(Node root, Condition* condition, bool first, SearchKind kind) {
-    if (!g_api.find || g_notImplemented[kind]) return {};
-    FindParams params{-1, first, TRUE, condition};  // every descendant
-    SAFEARRAY *data = nullptr, *offsets = nullptr, *structures = nullptr;
-    const HRESULT hr = g_api.find(root, &params, &g_request, &data, &offsets, &structures);
-    if (hr == E_NOTIMPL) g_notImplemented[kind] = true;
-    Found found;
-    if (SUCCEEDED(hr)) {
-        found.elements = Rows(data);
-        found.answer = found.elements.empty() ? Answer::kNone : Answer::kFound;
-    }
-    if (data) g_api.safeArrayDestroy(data);
-    if (offsets) g_api.safeArrayDestroy(offsets);
-    if (structures) g_api.safeArrayDestroy(structures);
-    return found;
-}
-
 Found SearchClass(Node root, std::wstring_view text, int flags, bool first, SearchKind kind) {
+    if (g_notImplemented[kind]) return {};
     PropertyCondition condition{kConditionProperty, kClassNamePropertyId, {}, flags};
     condition.value.vt = VT_BSTR;
     condition.value.bstrVal = g_api.sysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     if (!condition.value.bstrVal) return {};
-    Found found = Search(root, reinterpret_cast<Condition*>(&condition), first, kind);
+    Found found = Search(root, &condition, first, g_notImplemented[kind]);
     g_api.sysFreeString(condition.value.bstrVal);
     return found;
 }
@@ -196,13 +165,6 @@ Reached Step(Node from, int direction) {
     return reached;
 }
 
-double Seconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 bool LoadPageApi() {
@@ -218,7 +180,6 @@ bool LoadPageApi() {
                Lookup(uia, "UiaNodeRelease", g_api.nodeRelease) &&
                Lookup(uia, "UiaHUiaNodeFromVariant", g_api.nodeFromVariant) &&
                Lookup(ole, "CoInitializeEx", g_api.coInitializeEx) &&
-               Lookup(ole, "CoUninitialize", g_api.coUninitialize) &&
                Lookup(oleaut, "VariantClear", g_api.variantClear) &&
                Lookup(oleaut, "SysAllocStringLen", g_api.sysAllocStringLen) &&
                Lookup(oleaut, "SysFreeString", g_api.sysFreeString) &&
@@ -230,7 +191,6 @@ bool LoadPageApi() {
 }
 
 bool StartAsking() { return SUCCEEDED(g_api.coInitializeEx(nullptr, COINIT_MULTITHREADED)); }
-void StopAsking() { g_api.coUninitialize(); }
 
 HWND PageWindowOf(HWND topLevel) {
     constexpr wchar_t kPageClass[] = L"Chrome_RenderWidgetHostHWND";
@@ -257,6 +217,23 @@ Node PageRoot(HWND page) {
     return root;
 }
 
+Found Search(Node root, void* condition, bool first, bool& notImplemented) {
+    if (!g_api.find) return {};
+    FindParams params{-1, first, TRUE, static_cast<Condition*>(condition)};  // every descendant
+    SAFEARRAY *data = nullptr, *offsets = nullptr, *structures = nullptr;
+    const HRESULT hr = g_api.find(root, &params, &g_request, &data, &offsets, &structures);
+    if (hr == E_NOTIMPL) notImplemented = true;
+    Found found;
+    if (SUCCEEDED(hr)) {
+        found.elements = Rows(data);
+        found.answer = found.elements.empty() ? Answer::kNone : Answer::kFound;
+    }
+    if (data) g_api.safeArrayDestroy(data);
+    if (offsets) g_api.safeArrayDestroy(offsets);
+    if (structures) g_api.safeArrayDestroy(structures);
+    return found;
+}
+
 Found UiaPageTree::FindFirstOfClass(Node root, std::wstring_view className) {
     return SearchClass(root, className, 0, true, kByExactClass);
 }
@@ -265,24 +242,15 @@ Found UiaPageTree::FindAllContaining(Node root, std::wstring_view text) {
     return SearchClass(root, text, kMatchSubstring, false, kByPartOfClass);
 }
 
-Found UiaPageTree::FindFirstWhereTrue(Node root, int property) {
-    PropertyCondition condition{kConditionProperty, property, {}, 0};
-    condition.value.vt = VT_BOOL;
-    condition.value.boolVal = VARIANT_TRUE;
-    return Search(root, reinterpret_cast<Condition*>(&condition), true, kByProperty);
-}
-
 Reached UiaPageTree::FirstChild(Node node) { return Step(node, kNavigateFirstChild); }
 Reached UiaPageTree::NextSibling(Node node) { return Step(node, kNavigateNextSibling); }
 
 bool UiaPageTree::Read(Node node, Property property, std::wstring& text) {
-    const int id = property == Property::kName        ? kNamePropertyId
-                   : property == Property::kClassName ? kClassNamePropertyId
-                                                      : kControlTypePropertyId;
+    const int id = property == Property::kName ? kNamePropertyId : kClassNamePropertyId;
     VARIANT value = {};
     const HRESULT hr = g_api.propertyValue(node, id, &value);
     if (FAILED(hr)) return false;
-    text = value.vt == VT_I4 ? Digits(value.lVal) : TextOfVariant(value);
+    text = TextOfVariant(value);
     g_api.variantClear(&value);
     return true;
 }
@@ -291,7 +259,7 @@ void UiaPageTree::Release(Node node) {
     if (node) g_api.nodeRelease(node);
 }
 
-double UiaPageTree::Now() { return Seconds(); }
+double UiaPageTree::Now() { return desktop::Now(); }
 
 void UiaPageTree::Pause(double seconds) { Sleep(static_cast<DWORD>(seconds * 1000.0)); }
 

@@ -22,6 +22,7 @@
 #include "desktop/page_search.h"
 #include "desktop/page_tree_win32.h"
 #include "main_window/chat_list.h"
+#include "tools/page_shape/page_probe_win32.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ DWORD WINAPI ReadBare(void* parameter) {
         tree.Release(root);
     }
     bare.seconds = bench::Now() - start;
-    desktop::StopAsking();
+    page_probe::StopAsking();
     return 0;
 }
 

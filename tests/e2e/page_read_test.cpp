@@ -10,6 +10,7 @@
 #include "desktop/page_search.h"
 #include "desktop/page_tree_win32.h"
 #include "harness/harness.h"
+#include "tools/page_shape/page_probe_win32.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ TEST(PageRead, TheSystemsSearchFindsTheHeader) {
         desktop::UiaPageTree tree;
         const page_search::Node root = desktop::PageRoot(desktop::PageWindowOf(qq.Hwnd("main")));
         ASSERT_TRUE(root);
-        found = tree.FindFirstWhereTrue(root, kIsKeyboardFocusable);
+        found = page_probe::FindFirstWhereTrue(root, kIsKeyboardFocusable);
         if (found.answer == page_search::Answer::kFound) {
             const page_search::Reached& header = found.elements[0];
             classes = header.cached ? header.className : L"";
@@ -293,7 +294,7 @@ TEST(PageRead, TheSystemsSearchFindsTheHeader) {
             for (const page_search::Reached& e : found.elements) tree.Release(e.node);
         }
         tree.Release(root);
-        desktop::StopAsking();
+        page_probe::StopAsking();
     }).join();
     ASSERT_EQ(found.answer, page_search::Answer::kFound);
     EXPECT_EQ(found.elements.size(), 1u);

@@ -99,13 +99,13 @@ bool Tree::Read(Node node, Property property, std::wstring& text) {
     const int index = IndexOf(node);
     if (index < 0 || index >= static_cast<int>(elements.size()) || !Present(index)) return false;
     const Element& e = elements[index];
-    text = property == Property::kName        ? e.name
-           : property == Property::kClassName ? e.className
-                                              : std::to_wstring(e.controlType);
+    text = property == Property::kName ? e.name : e.className;
     return true;
 }
 
-void Tree::Release(Node) { --held; }
+void Tree::Release(Node node) {
+    if (node) --held;  // as the real one, which ignores null
+}
 
 void Tree::Pause(double seconds) {
     ++pauses;
@@ -116,15 +116,15 @@ namespace {
 
 // The window's frame before the conversation: topbar, navigation, and the
 // recent-contact list, each row about ten elements.
-void Frame(Tree& t) {
-    t.Add(-1, L"", L"QQ", kDocument);
-    const int topbar = t.Add(0, L"topbar");
+int Frame(Tree& t) {
+    const int root = t.Add(-1, L"", L"QQ", kDocument);
+    const int topbar = t.Add(root, L"topbar");
     for (const wchar_t* b : {L"最小化", L"最大化", L"关闭"})
         t.Add(topbar, L"topbar__btn", b, kButton);
-    const int nav = t.Add(0, L"sidebar-nav");
+    const int nav = t.Add(root, L"sidebar-nav");
     for (const wchar_t* n : {L"消息", L"联系人", L"空间", L"频道", L"游戏", L"更多"})
         t.Add(t.Add(nav, L"sidebar-nav__item", n, kButton), L"icon");
-    const int aside = t.Add(0, L"two-col-layout__aside");
+    const int aside = t.Add(root, L"two-col-layout__aside");
     const int search = t.Add(aside, L"search-bar");
     t.Add(search, L"search-input", L"搜索", kEdit);
     const int list = t.Add(aside, L"recent-contact-list viewport-list");
@@ -141,13 +141,14 @@ void Frame(Tree& t) {
         t.Add(bottom, L"recent-contact-item__status");
         if (row % 3 == 0) t.Add(bottom, L"q-badge", L"2", kText);
     }
+    return root;
 }
 
 }  // namespace
 
 void MainWindow(Tree& t, const std::wstring& name, bool group, const std::wstring& headerClasses) {
-    Frame(t);
-    int at = t.Add(0, L"two-col-layout__main");
+    const int root = Frame(t);
+    int at = t.Add(root, L"two-col-layout__main");
     at = t.Add(at, L"two-col-layout__main-inner");
     at = t.Add(at, L"aio");
     at = t.Add(at, L"aio-layout");

@@ -61,11 +61,9 @@ private:
     page_search::Found Search(page_search::Node root, bool exact, std::wstring_view text);
 };
 
-// Where the conversation header of a real-shaped page sits.
-inline constexpr int kHeaderDepth = 11;
-
 // The main window with a conversation open (name, or a group's with its
-// member count in a Text of its own), its header of the classes given.
+// member count in a Text of its own), its header of the classes given. A
+// second call adds a second page, its root after the first's elements.
 void MainWindow(Tree& tree, const std::wstring& name, bool group = false,
                 const std::wstring& headerClasses = L"chat-header__contact-name");
 // The main window as the contact list alone: no conversation panel.

@@ -18,6 +18,7 @@
 #include "desktop/page_search.h"
 #include "desktop/page_tree_win32.h"
 #include "main_window/chat_list.h"
+#include "tools/page_shape/page_probe_win32.h"
 
 namespace {
 
@@ -66,14 +67,23 @@ void Give(desktop::UiaPageTree& tree, Found& found) {
     for (const page_search::Reached& e : found.elements) tree.Release(e.node);
 }
 
-const char* ControlTypeName(const std::wstring& type) {
-    if (type == L"50000") return "Button";
-    if (type == L"50020") return "Text";
-    if (type == L"50026") return "Group";
-    if (type == L"50033") return "Pane";
-    if (type == L"50025") return "Custom";
-    if (type == L"50005") return "Hyperlink";
-    return "other";
+const char* ControlTypeName(int type) {
+    switch (type) {
+    case 50000:
+        return "Button";
+    case 50020:
+        return "Text";
+    case 50026:
+        return "Group";
+    case 50033:
+        return "Pane";
+    case 50025:
+        return "Custom";
+    case 50005:
+        return "Hyperlink";
+    default:
+        return "other";
+    }
 }
 
 // Whether a name ends in a member count, as "(9)".
@@ -100,31 +110,32 @@ void Report(int number, HWND window) {
         std::printf("  the page window gives no UI Automation root\n\n");
         return;
     }
-    // The first read of the page, as 青禾's first "刷新" makes it: a walk,
-    // which is what tells how deep the header is.
+    // The first read of the page, as 青禾's first "刷新" makes it: a walk.
     double start = tree.Now();
     Finding walked = page_search::ReadPage(tree, root, kBudgetSeconds, false);
     const double firstWalk = tree.Now() - start;
     std::printf("  first read thin (read again after %.1f s): %s\n", page_search::kThinWaitSeconds,
                 walked.thinFirst ? "yes" : "no");
+    // The same walk again, counted: how deep the header is.
+    const page_probe::WalkFigures figures = page_probe::Walk(tree, root);
     std::printf("  walk: %s after %d elements (the contact list passed by), depth %d, %.3f s\n",
                 walked.page.read == desktop::PageRead::kNamed      ? "header"
                 : walked.page.read == desktop::PageRead::kNoHeader ? "no header"
                                                                    : "unreadable",
-                walked.visited, walked.depth, firstWalk);
+                figures.visited, figures.depth, firstWalk);
     if (walked.header) {
         std::printf("  path:");
-        for (const std::wstring& classes : walked.path)
+        for (const std::wstring& classes : figures.path)
             std::printf(" \"%s\" >", Utf8(classes).c_str());
-        std::wstring type, classes, name;
-        tree.Read(walked.header, Property::kControlType, type);
+        const int type = page_probe::ControlType(walked.header);
+        std::wstring classes, name;
         tree.Read(walked.header, Property::kClassName, classes);
         tree.Read(walked.header, Property::kName, name);
         std::printf(
-            " header\n  header: control type %s (%s), classes \"%s\", name of %d characters, "
+            " header\n  header: control type %d (%s), classes \"%s\", name of %d characters, "
             "ending in a member count: %s\n",
-            Utf8(type).c_str(), ControlTypeName(type), Utf8(classes).c_str(),
-            static_cast<int>(name.size()), EndsInCount(name) ? "yes" : "no");
+            type, ControlTypeName(type), Utf8(classes).c_str(), static_cast<int>(name.size()),
+            EndsInCount(name) ? "yes" : "no");
         start = tree.Now();
         page_search::ReadHeader(tree, walked.header);
         std::printf("  the header's name read again: %.4f s\n", tree.Now() - start);
@@ -186,6 +197,6 @@ int wmain() {
     }
     if (windows.empty()) std::printf("No window of QQ.exe of class Chrome_WidgetWin_1 found.\n");
     for (size_t i = 0; i < windows.size(); ++i) Report(static_cast<int>(i) + 1, windows[i]);
-    desktop::StopAsking();
+    page_probe::StopAsking();
     return 0;
 }
