@@ -42,10 +42,10 @@ bool IsQQNTOtherWindow(std::wstring_view t) {
 // chats, and the keys that send.
 struct ClientRow {
     Client client;
-    const wchar_t* windowClass;
-    const wchar_t* processImage;  // a file name in lower case; none: any process
+    std::wstring_view windowClass;
+    std::wstring_view processImage;  // a file name in lower case; empty: any process
     // Its main window's title, which names no one.
-    const wchar_t* mainWindowTitle;
+    std::wstring_view mainWindowTitle;
     // Where a chat's name comes from: the title, or the page's header where
     // the page names someone, the title elsewhere.
     NameSource namedBy;
@@ -61,7 +61,7 @@ struct ClientRow {
 };
 
 constexpr ClientRow kClients[] = {
-    {Client::kClassic, kClassicWindowClass, nullptr, L"QQ", NameSource::kTitle, false, false,
+    {Client::kClassic, kClassicWindowClass, {}, L"QQ", NameSource::kTitle, false, false,
      IsClassicOtherWindow, chat_keys::kClassicSend},
     {Client::kQQNT, kQQNTWindowClass, L"qq.exe", L"QQ", NameSource::kPage, true, true,
      IsQQNTOtherWindow, chat_keys::kQQNTSend},
@@ -85,8 +85,8 @@ const ClientRow* RowOf(Client client) {
 // one, its process's image; none for any other program's.
 const ClientRow* RowOfWindow(desktop::Window window, process_lookup::Answers& processes) {
     const ClientRow* row = RowOfClass(desktop::ClassName(window));
-    if (!row ||
-        (row->processImage && !process_lookup::RunsImage(window, row->processImage, processes))) {
+    if (!row || (!row->processImage.empty() &&
+                 !process_lookup::RunsImage(window, row->processImage, processes))) {
         return nullptr;
     }
     return row;

@@ -46,8 +46,8 @@ Listing ListChatWindows(const std::vector<Candidate>* known) {
         const desktop::PageName* page = readsPage ? PageKnown(known, window, facts) : nullptr;
         if (page) facts.page = *page;
         const bool reading = readsPage && !page;
-        seen.push_back({window, std::move(facts),
-                        reading ? desktop::BeginPageRead(window, kRefreshPageSeconds) : 0});
+        seen.emplace_back(window, std::move(facts),
+                          reading ? desktop::BeginPageRead(window, kRefreshPageSeconds) : 0);
     }
     const double deadline = desktop::Now() + kRefreshPageSeconds;
     for (Seen& s : seen) {

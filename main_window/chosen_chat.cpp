@@ -6,18 +6,20 @@ namespace {
 using chat_judgement::Client;
 using chat_judgement::NameSource;
 
+// Whether the read, once collected by the deadline, names the entry's
+// conversation.
+bool ReadNames(desktop::PageTicket read, double deadline, const chat_list::Entry& entry) {
+    return chat_judgement::ConversationOn(desktop::CollectPageRead(read, deadline)) == entry.text;
+}
+
 // Whether the page still names the entry's conversation: the header read
 // again, and where it no longer names it, the page searched.
 bool PageNames(const chat_list::Entry& entry, double seconds, bool (*goesOn)()) {
     const double deadline = desktop::Now() + seconds;
-    const desktop::PageName header =
-        desktop::CollectPageRead(desktop::BeginHeaderRead(entry.window, seconds), deadline);
-    if (chat_judgement::ConversationOn(header) == entry.text) return true;
+    if (ReadNames(desktop::BeginHeaderRead(entry.window, seconds), deadline, entry)) return true;
     const double left = deadline - desktop::Now();
     if (left <= 0 || !goesOn()) return false;
-    const desktop::PageName page =
-        desktop::CollectPageRead(desktop::BeginPageRead(entry.window, left), deadline);
-    return chat_judgement::ConversationOn(page) == entry.text;
+    return ReadNames(desktop::BeginPageRead(entry.window, left), deadline, entry);
 }
 
 }  // namespace
