@@ -61,7 +61,7 @@ struct ClientRow {
 };
 
 constexpr ClientRow kClients[] = {
-    {Client::kClassic, kClassicWindowClass, {}, L"QQ", NameSource::kTitle, false, false,
+    {Client::kClassic, kClassicWindowClass, L"", L"QQ", NameSource::kTitle, false, false,
      IsClassicOtherWindow, chat_keys::kClassicSend},
     {Client::kQQNT, kQQNTWindowClass, L"qq.exe", L"QQ", NameSource::kPage, true, true,
      IsQQNTOtherWindow, chat_keys::kQQNTSend},
