@@ -230,8 +230,13 @@ TEST_F(CaptureSendTest, RetriesARefusedForegroundWithinTheStep) {
 
     Click();
 
-    const std::wstring front = L"front " + std::to_wstring(chat);
-    EXPECT_EQ(std::count(log().begin(), log().end(), front), 3);
+    // Asked again after each slice of the step but the last, and in front
+    // by the paste, with no retry left for later.
+    const std::wstring id = std::to_wstring(chat);
+    EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
+                             {L"ask " + id, L"restore " + id, L"front " + id, L"wait 0.10",
+                              L"front " + id, L"wait 0.10", L"front " + id, L"wait 0.10"},
+                             {kPaste, L"wait 0.30", kSend, kEnter, L"wait 0.50", L"show"}}));
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_EQ(KeysElsewhere(), 0);
 }
