@@ -1,7 +1,7 @@
 #include "main_window/capture_send.h"
 
-#include <string>
-
+#include "main_window/chat_keys.h"
+#include "main_window/chosen_chat.h"
 #include "main_window/main_window.h"
 #include "main_window/timed_wait.h"
 #include "program/gate.h"
@@ -12,10 +12,17 @@ namespace {
 
 using timed_wait::Sub延迟一下;
 
-constexpr float kStepWait = 0.3f;
-constexpr float kSendWait = 0.5f;
-constexpr int kForegroundTries = 3;    // spread over one step's wait
-constexpr float kRefrontWait = 0.05f;  // for a switch back mid-sequence
+// Seconds, as the clock counts them. The step and the send waits are the
+// single-precision values they have always been (0.3f is 0.30000001 s).
+constexpr double kStepWait = 0.3f;
+constexpr double kSendWait = 0.5f;
+// Bringing the chat up: the step's wait in slices, the front asked for again
+// after each but the last while another window keeps it.
+constexpr int kFrontSlices = 3;
+// Right before a chord, a front lost since is asked back up to this many
+// times, each followed by this wait for the switch.
+constexpr int kRefrontTries = 3;
+constexpr double kRefrontWait = 0.05;
 // How long a page may take to say, right before a key, that it still shows
 // the chosen conversation: one round trip, or a search of the page where
 // its header changed.
@@ -27,33 +34,34 @@ constexpr double kPageCheckSeconds = 0.5;
 // A new wait goes through Waited, and its caller stops when it says so.
 [[nodiscard]] bool GoesOn() { return main_window::IsOpen(); }
 
-[[nodiscard]] bool Waited(float seconds) {
+[[nodiscard]] bool Waited(double seconds) {
     Sub延迟一下(seconds);
     return GoesOn();
 }
 
 // The chat the user chose, as listed, and whose chat it is now; none when
-// nothing is selected, or the selection is no chat under that name now.
+// nothing is selected, or the selection can be no chat under that name now.
 struct Chosen {
     chat_list::Entry entry;
-    chat_list::Client client = chat_list::Client::kNone;
+    chat_judgement::Client client = chat_judgement::Client::kNone;
 };
 
 Chosen ChosenNow(const selector::Selector& selector) {
     const chat_list::Entry* entry = selector::Selected(selector);
     if (!entry) return {};
-    const chat_list::Client client = chat_list::ChatClientNow(*entry);
-    return client == chat_list::Client::kNone ? Chosen{} : Chosen{*entry, client};
+    const chat_judgement::Client client = chosen_chat::ClientNow(*entry);
+    return client == chat_judgement::Client::kNone ? Chosen{} : Chosen{*entry, client};
 }
 
-// Still that client's chat under the chosen name: a check made before every key.
+// Still that client's chat under the chosen name, by its title or by its
+// page: the check made right before every key.
 bool StillTheChat(const Chosen& chat) {
-    return chat_list::ChatClientNow(chat.entry) == chat.client;
+    return chosen_chat::StillTheChat(chat.entry, chat.client, kPageCheckSeconds, GoesOn);
 }
 
 // Modifier down, key down, modifier up, key up: QQ sees the chord complete
 // before the key is released. A key alone goes down and up.
-void SendChord(const chat_list::Chord& chord) {
+void SendChord(const chat_keys::Chord& chord) {
     if (chord.modifier == 0) {
         const desktop::KeyEvent press[2] = {{chord.key, false}, {chord.key, true}};
         return desktop::SendKeys(press);
@@ -61,12 +69,6 @@ void SendChord(const chat_list::Chord& chord) {
     const desktop::KeyEvent keys[4] = {
         {chord.modifier, false}, {chord.key, false}, {chord.modifier, true}, {chord.key, true}};
     desktop::SendKeys(keys);
-}
-
-// The page of a chat named by it is read right before each key, so that a
-// switch made during the wait before it counts.
-bool PageStillNames(const Chosen& chat) {
-    return chat_list::PageStillNames(chat.entry, kPageCheckSeconds, GoesOn);
 }
 
 // Keys go to the chat itself only: a dialog of the chat in front would take
@@ -82,23 +84,23 @@ bool BringChatToFront(const Chosen& chat) {
     const std::uint32_t question = desktop::AskForAnswer(window);
     desktop::Restore(window);
     desktop::BringToForeground(window);
-    for (int slice = 1; slice <= kForegroundTries; ++slice) {
-        if (!Waited(kStepWait / kForegroundTries)) return false;
-        if (slice < kForegroundTries && !InFront(chat)) desktop::BringToForeground(window);
+    for (int slice = 1; slice <= kFrontSlices; ++slice) {
+        if (!Waited(kStepWait / kFrontSlices)) return false;
+        if (slice < kFrontSlices && !InFront(chat)) desktop::BringToForeground(window);
     }
     return desktop::HasAnswered(question);
 }
 
-// Right before each chord. Something may take the front during the waits (a
-// click on 青禾's own window does), and right after a switch the front can
-// read as none for a moment: take it back for the chat, waiting with events
-// handled, and give up when Windows refuses or the chat no longer shows the
-// chosen contact.
+// Right before each chord, after the wait before it: still the chat, and in
+// front. Something may take the front during the waits (a click on 青禾's
+// own window does), and right after a switch the front can read as none for
+// a moment: take it back for the chat, waiting with events handled, and give
+// up when Windows refuses or the chat no longer shows the chosen contact.
 bool ReadyForChord(const Chosen& chat) {
-    for (int attempt = 0;; ++attempt) {
+    for (int refronts = 0;; ++refronts) {
         if (!GoesOn() || !StillTheChat(chat)) return false;
         if (InFront(chat)) return true;
-        if (attempt == kForegroundTries) return false;
+        if (refronts == kRefrontTries) return false;
         desktop::BringToForeground(chat.entry.window);
         if (!Waited(kRefrontWait)) return false;
     }
@@ -111,9 +113,9 @@ bool PictureOnClipboard(std::uint32_t picture) {
     return picture != 0 && desktop::ClipboardSequence() == picture && desktop::ClipboardHasBitmap();
 }
 
-float TimeLeftOf(float wait, double since) {
+double TimeLeftOf(double wait, double since) {
     const double left = wait - (desktop::Now() - since);
-    return left > 0 ? static_cast<float>(left) : 0.0f;
+    return left > 0 ? left : 0;
 }
 
 // The window comes back in any case; a closed one stays closed and tells nothing.
@@ -163,22 +165,20 @@ void CaptureAndSend(const selector::Selector& selector) {
     desktop::ProcessPendingEvents();
     if (!GoesOn() || !Waited(TimeLeftOf(kStepWait, captureStarted))) return;
 
-    // Read the selection only now: a pick made during the waits counts.
+    // Read the selection only now: a pick made during the waits counts. The
+    // step's wait gives a pick made at the last moment its time; before any
+    // "刷新" there is nothing to pick, and the user hears so at once.
     if (!selector.entries.empty() && !Waited(kStepWait)) return;
     const Chosen chat = ChosenNow(selector);
-    if (chat.client == chat_list::Client::kNone) return ReportNoChat(picture);
-    if (!BringChatToFront(chat) || !PageStillNames(chat) || !ReadyForChord(chat)) {
-        return ReportNoChat(picture);
-    }
+    if (chat.client == chat_judgement::Client::kNone) return ReportNoChat(picture);
+    if (!BringChatToFront(chat) || !ReadyForChord(chat)) return ReportNoChat(picture);
     if (!PictureOnClipboard(picture)) return Report(texts::kScreenshotNotOnClipboardMessage);
-    SendChord(chat_list::kPasteChord);
+    SendChord(chat_keys::kPaste);
     if (!Waited(kStepWait)) return;
 
     // From here on the picture is in the chat's input box.
-    for (const chat_list::Chord& chord : chat_list::SendChords(chat.client)) {
-        if (!PageStillNames(chat) || !ReadyForChord(chat)) {
-            return Report(texts::kScreenshotUnsentInChatMessage);
-        }
+    for (const chat_keys::Chord& chord : chat_judgement::SendChords(chat.client)) {
+        if (!ReadyForChord(chat)) return Report(texts::kScreenshotUnsentInChatMessage);
         SendChord(chord);
     }
     if (!Waited(kSendWait)) return;

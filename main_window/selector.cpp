@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main_window/selector_colour.h"
 #include "program/gate.h"
 
 namespace selector {
@@ -199,7 +200,7 @@ const chat_list::Entry* Selected(const Selector& selector) {
 
 std::uint32_t Colour(const Selector& selector) {
     const chat_list::Entry* selected = Selected(selector);
-    return chat_list::SelectorColour(selected ? std::wstring_view(selected->text) : L"");
+    return selector_colour::ForText(selected ? std::wstring_view(selected->text) : L"");
 }
 
 bool CandidatesChanged(const std::vector<chat_list::Candidate>& candidates, Kinds kinds) {

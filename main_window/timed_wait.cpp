@@ -4,7 +4,7 @@
 
 namespace timed_wait {
 
-void Sub延迟一下(float seconds) {
+void Sub延迟一下(double seconds) {
     const double start = desktop::Now();
     for (;;) {
         const double elapsed = desktop::Now() - start;

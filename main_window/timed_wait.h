@@ -2,8 +2,9 @@
 
 namespace timed_wait {
 
-// Waits the given time while the program's windows go on handling events;
-// sleeps between events instead of spinning.
-void Sub延迟一下(float seconds);
+// Waits that many seconds, counted as desktop::Now() counts them, while the
+// program's windows go on handling events; sleeps between events instead of
+// spinning.
+void Sub延迟一下(double seconds);
 
 }  // namespace timed_wait

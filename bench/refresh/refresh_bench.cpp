@@ -33,7 +33,9 @@
 
 #include "common/bench.h"
 #include "desktop/desktop.h"
+#include "main_window/chat_judgement.h"
 #include "main_window/chat_list.h"
+#include "main_window/process_lookup.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -213,7 +215,7 @@ double TimeProcessCheck(const std::vector<desktop::Window>& windows, Check check
     int qq = 0;
     std::vector<std::uint32_t> asked;
     for (size_t i = 0; i < windows.size(); ++i) {
-        if (check == Check::kListed && i == size_t{chat_list::kWindowsAskedBeforeTheList}) {
+        if (check == Check::kListed && i == size_t{process_lookup::kWindowsAskedBeforeTheList}) {
             std::vector<std::uint32_t> running;
             for (const desktop::RunningProcess& p : desktop::RunningProcesses()) {
                 if (IsQQImage(p.image)) running.push_back(p.id);
@@ -243,7 +245,8 @@ void MeasureChromium(int count) {
     int visited = 0;
     for (const desktop::Window window : desktop::TopLevelWindows()) {
         ++visited;
-        if (desktop::ClassName(window) == chat_list::kQQNTWindowClass) chromium.push_back(window);
+        if (desktop::ClassName(window) == chat_judgement::kQQNTWindowClass)
+            chromium.push_back(window);
     }
     if (chromium.size() != static_cast<size_t>(count)) bench::Fail("window_host made too few windows");
     size_t entries = 0;
@@ -282,8 +285,9 @@ void Measure(const std::wstring& host, const std::wstring& qinghe, const std::st
     std::swprintf(eventName, 64, L"qinghe-bench-windows-%lu-%d", GetCurrentProcessId(), count);
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName);
     bench::Child windows;
-    windows.Start(host, std::to_wstring(count) + L" " + eventName +
-                            (chromium ? L" " + std::wstring(chat_list::kQQNTWindowClass) : L""));
+    windows.Start(host,
+                  std::to_wstring(count) + L" " + eventName +
+                      (chromium ? L" " + std::wstring(chat_judgement::kQQNTWindowClass) : L""));
     HANDLE waitFor[2] = {ready, windows.Handle()};
     if (WaitForMultipleObjects(2, waitFor, FALSE, 60000) != WAIT_OBJECT_0) {
         bench::Fail("window_host.exe did not get its windows ready");

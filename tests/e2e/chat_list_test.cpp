@@ -7,7 +7,7 @@
 
 #include "harness/harness.h"
 #include "harness/sending.h"
-#include "main_window/chat_list.h"
+#include "main_window/chat_judgement.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
 
@@ -38,7 +38,8 @@ struct Case {
 
 void Build(e2e::FakeQQ& qq, const std::vector<Win>& windows) {
     for (const Win& w : windows)
-        qq.Window(w.name, w.className ? w.className : chat_list::kClassicWindowClass, w.title, w.flags);
+        qq.Window(w.name, w.className ? w.className : chat_judgement::kClassicWindowClass, w.title,
+                  w.flags);
     qq.Start();
 }
 

@@ -230,8 +230,13 @@ TEST_F(CaptureSendTest, RetriesARefusedForegroundWithinTheStep) {
 
     Click();
 
-    const std::wstring front = L"front " + std::to_wstring(chat);
-    EXPECT_EQ(std::count(log().begin(), log().end(), front), 3);
+    // Asked again after each slice of the step but the last, and in front
+    // by the paste, with no retry left for later.
+    const std::wstring id = std::to_wstring(chat);
+    EXPECT_EQ(log(), Concat({{L"capture screen", L"events", L"wait 0.30", L"wait 0.30"},
+                             {L"ask " + id, L"restore " + id, L"front " + id, L"wait 0.10",
+                              L"front " + id, L"wait 0.10", L"front " + id, L"wait 0.10"},
+                             {kPaste, L"wait 0.30", kSend, kEnter, L"wait 0.50", L"show"}}));
     EXPECT_EQ(fake::State().keysReceived.size(), 12u);
     EXPECT_EQ(KeysElsewhere(), 0);
 }
@@ -645,6 +650,40 @@ INSTANTIATE_TEST_SUITE_P(
         Changed{"Closed", 4, [](desktop::Window w) { fake::Close(w); }, 4}),
     [](const testing::TestParamInfo<Changed>& param) { return std::string(param.param.what); });
 
+// A window that is no longer the chosen chat when the run comes to it is not
+// brought up at all: restoring a chat window today's client keeps hidden
+// would show it, and another program's window is none of 青禾's business.
+TEST_F(CaptureSendToTheNewerClient, AWindowNoLongerTheChatIsNotBroughtUp) {
+    struct Case {
+        const char* what;
+        int pick;  // 0: today's client's chat, 1: the classic one
+        void (*change)(desktop::Window);
+    };
+    const Case cases[] = {
+        {"newer, hidden", 0, [](desktop::Window w) { fake::Find(w)->visible = false; }},
+        {"newer, retitled", 0, [](desktop::Window w) { fake::Find(w)->title = L"卖家老李"; }},
+        {"newer, now a browser's", 0, [](desktop::Window w) { fake::Find(w)->process = kBrowser; }},
+        {"classic, retitled", 1, [](desktop::Window w) { fake::Find(w)->title = L"卖家老李"; }},
+        {"classic, now another program's", 1,
+         [](desktop::Window w) { fake::Find(w)->className = L"Notepad"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        selector::Pick(selector, c.pick);
+        c.change(c.pick == 0 ? newer : chat);
+
+        Click();
+
+        for (const std::wstring& entry : log()) {
+            for (const wchar_t* effect : {L"ask", L"restore", L"front"}) {
+                EXPECT_NE(entry.rfind(effect, 0), 0u) << entry;
+            }
+        }
+        ExpectNoChatMessage();
+    }
+}
+
 // A group's chat in today's client's main window, named by its page: before
 // each key the header found at "刷新" is read again, one round trip, and its
 // member count is no part of its name.
@@ -658,7 +697,7 @@ protected:
         Page() = {desktop::PageRead::kNamed, L"卖家群(9)"};
         selector::Refresh(selector);
         ASSERT_EQ(selector.entries, (std::vector<chat_list::Entry>{
-                                        {L"卖家群", main, chat_list::NameSource::kPage},
+                                        {L"卖家群", main, chat_judgement::NameSource::kPage},
                                         {texts::kPromptEntry, 0}}));
         ASSERT_EQ(selector.selected, 0);
         fake::State().pageReads.clear();

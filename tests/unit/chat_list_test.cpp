@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "main_window/chat_judgement.h"
+#include "main_window/process_lookup.h"
+#include "main_window/selector_colour.h"
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
 
@@ -118,15 +121,15 @@ TEST(ChatList, LongTitlesAreCutAtTheBuffer) {
 // Which colour goes with which selection; the end-to-end tests read the
 // red and the magenta off the screen.
 TEST(ChatList, SelectorIsRedUntilAChatIsChosen) {
-    EXPECT_EQ(chat_list::SelectorColour(texts::kPromptEntry), chat_list::kPromptColour);
-    EXPECT_EQ(chat_list::SelectorColour(L"卖家小王"), chat_list::kChosenColour);
-    EXPECT_EQ(chat_list::SelectorColour(L""), chat_list::kChosenColour) << "nothing selected";
+    EXPECT_EQ(selector_colour::ForText(texts::kPromptEntry), selector_colour::kPrompt);
+    EXPECT_EQ(selector_colour::ForText(L"卖家小王"), selector_colour::kChosen);
+    EXPECT_EQ(selector_colour::ForText(L""), selector_colour::kChosen) << "nothing selected";
 }
 
 // Which client's chat a window is: the class says which client's kind of
 // window it may be; for the newer client's class, shared with every Chromium
 // browser and Electron app, only a QQ.exe process makes it QQ's.
-using chat_list::Client;
+using chat_judgement::Client;
 constexpr wchar_t kChromium[] = L"Chrome_WidgetWin_1";
 constexpr wchar_t kQQImage[] = L"C:\\Program Files\\Tencent\\QQNT\\QQ.exe";
 
@@ -150,7 +153,8 @@ TEST_P(WhoseChat, IsDecidedByClassProcessTitleAndVisibility) {
     const desktop::Window window = fake::AddWindowOf(40, c.className, c.title);
     fake::Find(window)->visible = c.visible;
 
-    const chat_list::Judgement judged = chat_list::Judged(chat_list::ReadFacts(window));
+    const chat_judgement::Judgement judged =
+        chat_judgement::Judged(chat_judgement::ReadFacts(window));
     EXPECT_EQ(judged.chat ? judged.client : Client::kNone, c.client);
     if (judged.chat) {
         EXPECT_EQ(judged.name, c.title) << "listed under its title, as it is";
@@ -282,7 +286,7 @@ TEST(Processes, ABrowsersManyWindowsCostNoQuestionWhileNoQQRuns) {
     }
     EXPECT_EQ(chat_list::ListChatWindows().entries.size(), 2u);
     EXPECT_EQ(fake::State().processListings, 1);
-    EXPECT_EQ(fake::State().processQuestions, chat_list::kWindowsAskedBeforeTheList)
+    EXPECT_EQ(fake::State().processQuestions, process_lookup::kWindowsAskedBeforeTheList)
         << "windows asked past the list";
     EXPECT_EQ(fake::State().imageQueries, (std::map<std::uint32_t, int>{{kBrowser, 1}}));
 
@@ -298,8 +302,9 @@ TEST(Processes, ABrowsersManyWindowsCostNoQuestionWhileNoQQRuns) {
 TEST_F(BothClients, ASingleCheckAsksItsWindowsProcessAlone) {
     const auto chat = fake::AddWindowOf(kQQProcess, kChromium, L"卖家甲");
     const auto tab = fake::AddWindowOf(kBrowser, kChromium, L"卖家甲");
-    EXPECT_TRUE(chat_list::Judged(chat_list::ReadFacts(chat)).chat);
-    EXPECT_EQ(chat_list::Judged(chat_list::ReadFacts(tab)).client, chat_list::Client::kNone);
+    EXPECT_TRUE(chat_judgement::Judged(chat_judgement::ReadFacts(chat)).chat);
+    EXPECT_EQ(chat_judgement::Judged(chat_judgement::ReadFacts(tab)).client,
+              chat_judgement::Client::kNone);
     const std::map<std::uint32_t, int> asked = {{kQQProcess, 1}, {kBrowser, 1}};
     EXPECT_EQ(fake::State().imageQueries, asked);
     EXPECT_EQ(fake::State().processListings, 0);
@@ -383,7 +388,8 @@ TEST_P(WhoseProcess, DecidesWhetherItIsQQ) {
     if (c.image) fake::State().processImages[c.process] = c.image;
     const auto window = fake::AddWindowOf(c.process, kChromium, L"卖家甲");
 
-    const chat_list::Judgement judged = chat_list::Judged(chat_list::ReadFacts(window));
+    const chat_judgement::Judgement judged =
+        chat_judgement::Judged(chat_judgement::ReadFacts(window));
     EXPECT_EQ(judged.client, c.qq ? Client::kQQNT : Client::kNone);
     EXPECT_EQ(judged.chat, c.qq);
     const auto listing = chat_list::ListChatWindows();
@@ -423,10 +429,11 @@ TEST(TodaysClient, ItsOwnWindowsStayNoChatsWhateverTheirPagesShow) {
         {L"QQ", true, true},          {L"卖家甲", true, true},    {L"", true, true},
     };
     for (const Window& w : windows) {
-        const chat_list::Facts facts{chat_list::Client::kQQNT, w.title, true, w.taskbarButton, named};
-        const chat_list::Judgement judged = chat_list::Judged(facts);
+        const chat_judgement::Facts facts{chat_judgement::Client::kQQNT, w.title, true,
+                                          w.taskbarButton, named};
+        const chat_judgement::Judgement judged = chat_judgement::Judged(facts);
         EXPECT_EQ(judged.chat, w.chat) << "\"" << testing::PrintToString(w.title) << "\"";
-        EXPECT_EQ(chat_list::ReadsPage(facts), w.chat) << "its page read for nothing";
+        EXPECT_EQ(chat_judgement::ReadsPage(facts), w.chat) << "its page read for nothing";
         if (w.chat) {
             EXPECT_EQ(judged.name, L"卖家小王");
         }
@@ -443,11 +450,15 @@ TEST(TodaysClient, AGroupsMemberCountIsNoPartOfItsName) {
         {L"卖家群（9）", L"卖家群（9）"}, {L"群(1)(2)", L"群(1)"},
     };
     for (const auto& [header, name] : names) {
-        EXPECT_EQ(chat_list::WithoutMemberCount(header), name) << testing::PrintToString(header);
+        EXPECT_EQ(chat_judgement::WithoutMemberCount(header), name)
+            << testing::PrintToString(header);
     }
-    const chat_list::Facts facts{chat_list::Client::kQQNT, L"QQ", true, true,
-                                 {desktop::PageRead::kNamed, L"卖家群 (9)"}};
-    EXPECT_EQ(chat_list::Judged(facts).name, L"卖家群");
+    const chat_judgement::Facts facts{chat_judgement::Client::kQQNT,
+                                      L"QQ",
+                                      true,
+                                      true,
+                                      {desktop::PageRead::kNamed, L"卖家群 (9)"}};
+    EXPECT_EQ(chat_judgement::Judged(facts).name, L"卖家群");
 }
 
 // The main window with no conversation open asks the user to open one; hidden

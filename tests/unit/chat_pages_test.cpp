@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "main_window/capture_send.h"
+#include "main_window/chat_judgement.h"
 #include "main_window/chat_list.h"
+#include "main_window/chosen_chat.h"
 #include "main_window/selector.h"
 #include "program/gate.h"
 #include "resources/texts.h"
@@ -15,8 +17,8 @@
 
 namespace {
 
-using chat_list::Client;
-using chat_list::NameSource;
+using chat_judgement::Client;
+using chat_judgement::NameSource;
 using desktop::PageRead;
 
 const desktop::PageName kNoHeader{PageRead::kNoHeader, {}};
@@ -40,8 +42,8 @@ class IsItAChat : public testing::TestWithParam<Facts> {};
 
 TEST_P(IsItAChat, AndUnderWhichName) {
     const Facts& c = GetParam();
-    const chat_list::Facts facts{c.client, c.title, c.taskbarButton, c.taskbarButton, c.page};
-    const chat_list::Judgement judged = chat_list::Judged(facts);
+    const chat_judgement::Facts facts{c.client, c.title, c.taskbarButton, c.taskbarButton, c.page};
+    const chat_judgement::Judgement judged = chat_judgement::Judged(facts);
     EXPECT_EQ(judged.chat, c.chat);
     if (c.chat) {
         EXPECT_EQ(judged.client, c.client);
@@ -94,7 +96,7 @@ TEST(IsItAChat, NeverTheClientsOtherWindows) {
                                  L"设置", L"群文件", L"转发", L"选择联系人", L"发送文件",
                                  L"接收文件", L"截图", L"QQ"}) {
         for (const desktop::PageName& page : {kNoHeader, kUnreadable}) {
-            EXPECT_FALSE(chat_list::Judged({kNewer, title, true, true, page}).chat) << title;
+            EXPECT_FALSE(chat_judgement::Judged({kNewer, title, true, true, page}).chat) << title;
         }
     }
 }
@@ -221,6 +223,71 @@ TEST_F(PagesListed, NothingStartsWhileAWalkWaitsForPages) {
     EXPECT_TRUE(waiting.refresh);
     EXPECT_TRUE(waiting.capture);
     EXPECT_FALSE(gate::TakeWaiting().Any()) << "taken once";
+}
+
+// A walk after "刷新" reads a page again where its window's title or
+// visibility changed since, and lists the window as its page says now; where
+// neither changed, the page read before stands, unread.
+TEST_F(PagesListed, AWindowRetitledSinceIsReadAgainAndListedAsItsPageSaysNow) {
+    const auto merged = Add(kQQ, L"卖家甲", Named(L"卖家甲"));
+    const auto main = Add(kQQ, L"QQ", Named(L"卖家乙"));
+    const chat_list::Listing first = chat_list::ListChatWindows();
+    ASSERT_EQ(first.entries.size(), 3u);
+
+    // The merged window's tab switched, which renamed it; the main window's
+    // page changed with no sign a walk could see.
+    fake::Find(merged)->title = L"卖家丙";
+    fake::Find(merged)->page = Named(L"卖家丙");
+    fake::Find(main)->page = Named(L"卖家丁");
+    const chat_list::Listing next = chat_list::ListChatWindows(&first.candidates);
+
+    EXPECT_EQ(next.entries,
+              (std::vector<chat_list::Entry>{
+                  {L"卖家乙", main, kPage}, {L"卖家丙", merged, kPage}, {texts::kPromptEntry, 0}}));
+    EXPECT_EQ(fake::State().pageReads[merged], 2);
+    EXPECT_EQ(fake::State().pageReads[main], 1);
+}
+
+// The check of the chosen chat before a key, on its own: a page is read only
+// while its window can still be the chat, and the window is judged again
+// after the read, whose wait handles the program's events.
+class CheckBeforeAKey : public PagesListed {
+protected:
+    void SetUp() override {
+        PagesListed::SetUp();
+        main = Add(kQQ, L"QQ", Named(L"卖家小王"));
+        entry = chat_list::ListChatWindows().entries[0];
+        ASSERT_EQ(entry, (chat_list::Entry{L"卖家小王", main, kPage}));
+        fake::State().headerReads.clear();
+    }
+    bool StillTheChat() {
+        return chosen_chat::StillTheChat(entry, kNewer, 0.5, [] { return true; });
+    }
+    desktop::Window main = 0;
+    chat_list::Entry entry;
+};
+
+TEST_F(CheckBeforeAKey, PassesWhileThePageNamesTheChat) {
+    EXPECT_TRUE(StillTheChat());
+    EXPECT_EQ(fake::State().headerReads[main], 1);
+    EXPECT_FALSE(chosen_chat::StillTheChat(entry, kClassic, 0.5, [] { return true; }))
+        << "another client's chat";
+}
+
+TEST_F(CheckBeforeAKey, ReadsNoPageOfAWindowThatCanNoLongerBeTheChat) {
+    fake::Find(main)->process = kBrowser;  // its handle reused by a browser's window
+
+    EXPECT_FALSE(StillTheChat());
+    EXPECT_EQ(fake::State().headerReads[main], 0);
+    EXPECT_EQ(fake::State().pageReads[main], 1) << "read once, by the walk";
+}
+
+TEST_F(CheckBeforeAKey, JudgesTheWindowAgainAfterThePageRead) {
+    // Closed by the user while its header was read: QQ keeps it hidden.
+    fake::State().onEvents = [this] { fake::Find(main)->visible = false; };
+
+    EXPECT_FALSE(StillTheChat());
+    EXPECT_EQ(fake::State().headerReads[main], 1);
 }
 
 // Before each key, the page of a chat listed by it must still name exactly

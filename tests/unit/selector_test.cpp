@@ -6,6 +6,7 @@
 #include <map>
 
 #include "main_window/capture_send.h"
+#include "main_window/selector_colour.h"
 #include "program/gate.h"
 #include "resources/texts.h"
 #include "tests/unit/fake_desktop.h"
@@ -201,7 +202,7 @@ TEST_P(SelectorTest, FollowsTheDesktop) {
     EXPECT_EQ(view.SelectedText(), c.selected);
     EXPECT_EQ(view.entries, view.model.entries) << "the view shows what the model holds";
     EXPECT_EQ(view.selected, view.model.selected);
-    EXPECT_EQ(view.colour, chat_list::SelectorColour(c.selected)) << "coloured for the selection";
+    EXPECT_EQ(view.colour, selector_colour::ForText(c.selected)) << "coloured for the selection";
     const chat_list::Entry selected = SelectedEntry(view.model);
     if (selected.window != 0) {
         EXPECT_TRUE(fake::Find(selected.window)) << "the selection names a window that is gone";
@@ -353,7 +354,7 @@ TEST(Selector, RefreshChoosesTheSingleChatAgainAfterALoss) {
 
     view.Refresh();
     EXPECT_EQ(view.SelectedText(), L"乙");
-    EXPECT_EQ(view.colour, chat_list::kChosenColour);
+    EXPECT_EQ(view.colour, selector_colour::kChosen);
 }
 
 // What "刷新" answers: the walk's entries, the single chat chosen and the
@@ -365,7 +366,7 @@ TEST(Selector, RefreshAnswersWhatTheWindowShows) {
     EXPECT_EQ(view.Texts(), std::vector<std::wstring>{kPrompt});
     EXPECT_EQ(view.messages, std::vector<std::wstring>{texts::kNoChatWindowMessage});
     EXPECT_EQ(view.focusToCapture, 0);
-    EXPECT_EQ(view.colour, chat_list::kPromptColour);
+    EXPECT_EQ(view.colour, selector_colour::kPrompt);
     EXPECT_TRUE(view.watching);
     EXPECT_FALSE(view.lookTimer) << "nothing to look at";
 
@@ -376,7 +377,7 @@ TEST(Selector, RefreshAnswersWhatTheWindowShows) {
     EXPECT_EQ(view.SelectedText(), L"甲");
     EXPECT_EQ(view.focusToCapture, 1);
     EXPECT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.colour, chat_list::kChosenColour);
+    EXPECT_EQ(view.colour, selector_colour::kChosen);
     EXPECT_TRUE(view.lookTimer);
 
     Open(L"乙");
@@ -384,11 +385,11 @@ TEST(Selector, RefreshAnswersWhatTheWindowShows) {
     EXPECT_EQ(view.SelectedText(), kPrompt);
     EXPECT_EQ(view.focusToCapture, 1);
     EXPECT_EQ(view.messages.back(), texts::kSeveralChatWindowsMessage);
-    EXPECT_EQ(view.colour, chat_list::kPromptColour);
+    EXPECT_EQ(view.colour, selector_colour::kPrompt);
 
     view.Pick(0);
     EXPECT_EQ(view.focusToCapture, 2) << "a pick sends the focus on";
-    EXPECT_EQ(view.colour, chat_list::kChosenColour);
+    EXPECT_EQ(view.colour, selector_colour::kChosen);
     EXPECT_EQ(SelectedEntry(view.model), (chat_list::Entry{L"乙", g_windows.at(L"乙")}));
 }
 
@@ -579,7 +580,7 @@ TEST(Selector, ChangeWaitsUntilItMayShow) {
     ASSERT_TRUE(view.settleTimer) << "the change is not followed up";
     view.FireSettle();
     EXPECT_EQ(view.entries, (std::vector<chat_list::Entry>{{kPrompt, 0}}));
-    EXPECT_EQ(view.colour, chat_list::kPromptColour);
+    EXPECT_EQ(view.colour, selector_colour::kPrompt);
     const int fills = view.fills;
     view.FireLook();
     EXPECT_EQ(view.fills, fills) << "shown once";

@@ -14,7 +14,7 @@ protected:
 TEST_F(TimedWaitTest, SleepsOnceForAQuietWait) {
     const double start = fake::State().clock;
 
-    timed_wait::Sub延迟一下(0.3f);
+    timed_wait::Sub延迟一下(0.3);
 
     EXPECT_GT(fake::State().clock - start, 0.3);
     EXPECT_EQ(fake::State().waits, 1) << "a wait with no events does not spin";
@@ -30,7 +30,7 @@ TEST_F(TimedWaitTest, HandlesEventsAndWaitsOutTheRest) {
         if (events < 4) state.clock -= 0.25;  // woken early: only 0.05 s passed
     };
 
-    timed_wait::Sub延迟一下(0.3f);
+    timed_wait::Sub延迟一下(0.3);
 
     EXPECT_EQ(events, 4);
     EXPECT_GT(state.clock - start, 0.3);
@@ -38,7 +38,7 @@ TEST_F(TimedWaitTest, HandlesEventsAndWaitsOutTheRest) {
 }
 
 TEST_F(TimedWaitTest, ZeroReturnsAtOnce) {
-    timed_wait::Sub延迟一下(0.0f);
+    timed_wait::Sub延迟一下(0.0);
     EXPECT_EQ(fake::State().waits, 1);
 }
 

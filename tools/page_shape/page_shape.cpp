@@ -17,7 +17,7 @@
 #include "desktop/desktop.h"
 #include "desktop/page_search.h"
 #include "desktop/page_tree_win32.h"
-#include "main_window/chat_list.h"
+#include "main_window/chat_judgement.h"
 #include "tools/page_shape/page_probe_win32.h"
 
 namespace {
@@ -192,7 +192,7 @@ int wmain() {
     // Today's client's windows as 青禾 tells them from a browser's.
     std::vector<HWND> windows;
     for (const desktop::Window window : desktop::TopLevelWindows()) {
-        if (chat_list::ReadFacts(window).client == chat_list::Client::kQQNT)
+        if (chat_judgement::ReadFacts(window).client == chat_judgement::Client::kQQNT)
             windows.push_back(reinterpret_cast<HWND>(window));
     }
     if (windows.empty()) std::printf("No window of QQ.exe of class Chrome_WidgetWin_1 found.\n");
