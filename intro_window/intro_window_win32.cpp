@@ -224,6 +224,15 @@ bool RegisterFormClass() {
 
 }  // namespace
 
+void TakeCommands(bool take) {
+    if (!g_form.window) return;
+    HMENU bar = GetMenu(g_form.window);
+    for (UINT item : {IDM_INTRO_M1, IDM_INTRO_M2}) {
+        EnableMenuItem(bar, item, MF_BYCOMMAND | (take ? MF_ENABLED : MF_GRAYED));
+    }
+    DrawMenuBar(g_form.window);
+}
+
 void Open() {
     if (g_form.window) {
         ShowWindow(g_form.window, IsIconic(g_form.window) ? SW_RESTORE : SW_SHOW);
