@@ -302,4 +302,27 @@ TEST(RunOnTheStripKeys, SpaceActsAsTheMouse) {
     ExpectFocusBackOnTheButton(app);
 }
 
+// "截屏时隐藏" ticked, then another window in front, then a click on
+// "截屏并发送": after the run the focus comes back to the button, not to the
+// box, where Space would tick it instead of sending.
+TEST(RunOnTheStripFocus, ComesBackToTheButtonNotTheBox) {
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
+    e2e::InFront(app.Window());
+    app.MouseClick(IDC_CHECK_HIDE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return app.Checked(IDC_CHECK_HIDE); }));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return app.Focus() == app.Control(IDC_CHECK_HIDE); }));
+    e2e::InFront(qq.Hwnd("alice"));
+
+    app.MouseClick(IDC_COMMAN_CAPTURE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return qq.Keys().size() >= 12; }, 10s))
+        << testing::PrintToString(qq.Keys());
+    ASSERT_TRUE(e2e::WaitUntilTheRunIsOver(app));
+    EXPECT_EQ(qq.Keys(), e2e::SentTo("alice"));
+    ExpectFocusBackOnTheButton(app);
+}
+
 }  // namespace
