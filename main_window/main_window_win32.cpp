@@ -100,6 +100,8 @@ SIZE OuterSize() {
                           true, g_form.dpi);
 }
 
+constexpr UINT kHelpMenuPosition = 1;  // 帮助, after 致刷手
+
 HMENU CreateMenuBar() {
     HMENU help = CreatePopupMenu();
     AppendMenuW(help, MF_STRING, IDM_MAIN_M31, texts::kMenu使用帮助);
@@ -195,10 +197,10 @@ void EnableRunControls(bool enable) {
     for (HWND control : {g_form.Command刷新, g_form.Comman截屏, g_form.Check截屏时隐藏}) {
         EnableWindow(control, enable);
     }
+    const UINT state = enable ? MF_ENABLED : MF_GRAYED;
     HMENU bar = GetMenu(g_form.window);
-    for (UINT item : {IDM_MAIN_M1, IDM_MAIN_M31, IDM_MAIN_M32}) {
-        EnableMenuItem(bar, item, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
-    }
+    EnableMenuItem(bar, IDM_MAIN_M1, MF_BYCOMMAND | state);
+    EnableMenuItem(bar, kHelpMenuPosition, MF_BYPOSITION | state);
     DrawMenuBar(g_form.window);
     intro_window::TakeCommands(enable);
 }
