@@ -30,8 +30,7 @@ enum class Activity : std::uint8_t { kIdle, kWalking, kRunning };
 enum class When : std::uint8_t {
     kNow,
     kAfter,  // once what holds it has ended: once, however often it came meanwhile
-    kNever,  // dropped; the strip greys its control and the menus meanwhile, so that the user sees
-             // why
+    kNever,  // dropped; a button or a menu so refused is greyed meanwhile, for the user to see
 };
 
 // The rule itself, for each input while each activity runs, with the
@@ -77,13 +76,12 @@ struct Carriers {
     void (*capture)();         // the run the click asked for, with the choice as it stands then
 };
 
-// Whether the message being handled is the outermost: a walk, a run or a
-// message box handles messages inside the handler that started it.
+// Handle's two halves. A walk, a run or a message box handles messages
+// inside the handler that started it: only once the outermost message is
+// handled does what was kept come, never inside a message box that handler
+// showed; in this order: a walk due, a menu command, "刷新", then a capture.
+// What they ask for meanwhile comes in the next round.
 void Entered();
-// Once the outermost message is handled, what was kept comes, in this
-// order: a walk due, a menu command, "刷新", then a capture; what they ask
-// for meanwhile comes in the next round. Never inside a message box that
-// handler showed.
 void Left(const Carriers& carriers);
 
 // Every message of the main window: `handle` handles it, and what a walk or
