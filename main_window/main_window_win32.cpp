@@ -422,6 +422,9 @@ void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
 
 void Form截屏_Destroy() {
     desktop::StopWatchingWindows();
+    // Closed during a run, which stops at once: the introduction window,
+    // which lives on, takes its commands again.
+    intro_window::TakeCommands(true);
     g_form.window = nullptr;
     if (g_form.font) DeleteObject(g_form.font);
     if (g_form.checkBoxBrush) DeleteObject(g_form.checkBoxBrush);
