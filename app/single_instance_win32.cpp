@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "desktop/desktop.h"
 #include "main_window/main_window.h"
 
 namespace single_instance {
@@ -15,23 +16,17 @@ constexpr DWORD kPollMs = 20;
 
 HANDLE g_claim = nullptr;  // owned while this process shows the strip
 
-HWND OtherStrip() {
-    const DWORD self = GetCurrentProcessId();
-    for (HWND strip = nullptr; (strip = FindWindowExW(nullptr, strip, main_window::kClassName, nullptr));) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(strip, &process);
-        if (process != self) return strip;
-    }
-    return nullptr;
-}
+// The running strip, through the desktop services as every other program's
+// window: this process makes its own only once it has the claim.
+desktop::Window OtherStrip() { return desktop::FirstWindowOfClass(main_window::kClassName); }
 
-void BringForward(HWND strip) {
+void BringForward(desktop::Window strip) {
     // Hidden, it is in the middle of a capture and comes back by itself;
     // taking the front now would pull it from the chat window.
-    if (!IsWindowVisible(strip)) return;
-    // Both calls only queue the work for the other program's thread.
-    if (IsIconic(strip)) ShowWindowAsync(strip, SW_RESTORE);
-    SetForegroundWindow(strip);
+    if (!desktop::IsVisible(strip)) return;
+    // Neither waits on the other program's thread.
+    desktop::Restore(strip);
+    desktop::BringToForeground(strip);
 }
 
 }  // namespace
@@ -47,7 +42,7 @@ bool ClaimOrHandOver() {
     if (!mutex && error != ERROR_ACCESS_DENIED) return true;
 
     for (DWORD waited = 0; waited < kHandOverMs; waited += kPollMs) {
-        if (HWND strip = OtherStrip()) {
+        if (const desktop::Window strip = OtherStrip()) {
             BringForward(strip);
             return false;
         }

@@ -23,8 +23,9 @@ inline bool Sub复制信息到系统粘贴板(desktop::Window owner, std::wstrin
 // M1: the text as it stands in Text1, the user's edits included.
 inline void Sub复制介绍文字(desktop::Window owner, std::wstring_view text) {
     const bool copied = Sub复制信息到系统粘贴板(owner, text);
-    desktop::ShowMessage(owner, copied ? texts::kCopiedMessage : texts::kCopyFailedMessage,
-                         ::texts::kApplicationTitle);
+    desktop::ShowMessage(owner,
+                         copied ? intro_texts::kCopiedMessage : intro_texts::kCopyFailedMessage,
+                         texts::kApplicationTitle);
 }
 
 // M2: the link also goes to the clipboard, for when no browser comes up and
@@ -32,8 +33,9 @@ inline void Sub复制介绍文字(desktop::Window owner, std::wstring_view text)
 inline void Sub加入交流群(desktop::Window owner) {
     desktop::OpenLink(kGroupLink);
     const bool copied = Sub复制信息到系统粘贴板(owner, kGroupLink);
-    desktop::ShowMessage(owner, copied ? texts::kLinkOpenedMessage : texts::kLinkNotCopiedMessage,
-                         ::texts::kApplicationTitle);
+    desktop::ShowMessage(
+        owner, copied ? intro_texts::kLinkOpenedMessage : intro_texts::kLinkNotCopiedMessage,
+        texts::kApplicationTitle);
 }
 
 }  // namespace intro_window

@@ -1,4 +1,5 @@
-// Every text Form提示帮助_关于本软件 shows, byte for byte as the user sees it.
+// Every text of its own that Form提示帮助_关于本软件 shows, byte for byte as
+// the user sees it; the application title is resources/texts.h's.
 // These are never translated or reworded; CR LF breaks are part of them.
 #pragma once
 
@@ -7,7 +8,7 @@
 
 #include "intro_window/group_settings.h"
 
-namespace intro_window::texts {
+namespace intro_texts {
 
 // Joins string literals at compile time, so M2's caption follows the group
 // number kept in group_settings.h.
@@ -27,7 +28,8 @@ inline constexpr wchar_t kCaption[] = L"关于本软件(功能介绍)";
 // The menu bar, left to right: M1, M3, M2.
 inline constexpr wchar_t kMenuM1[] = L"【点击复制下面的介绍文字发送给朋友】";
 inline constexpr wchar_t kMenuM3[] = L"||";
-inline constexpr auto kMenuM2 = JoinLiterals(L"【加入软件交流QQ群(群号", kGroupNumber, L")】");
+inline constexpr auto kMenuM2 =
+    JoinLiterals(L"【加入软件交流QQ群(群号", intro_window::kGroupNumber, L")】");
 
 inline constexpr wchar_t kCopiedMessage[] = L"你已经成功复制了软件介绍内容，可以发送给你的朋友了。";
 // When another program keeps the clipboard and nothing could be copied.
@@ -75,4 +77,4 @@ inline constexpr wchar_t kIntroduction[] =
     L"5. 支持新版QQ和TIM，发送方式可在“回车发送”和“Ctrl+回车发送”之间选择。\r\n"
     L"6. 完整版同样是绿色软件，无需安装，解压后即可使用，下载地址和更新消息请到软件交流QQ群获取。\r\n";
 
-}  // namespace intro_window::texts
+}  // namespace intro_texts

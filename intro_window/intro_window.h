@@ -6,5 +6,7 @@ namespace intro_window {
 
 // Opens the window, or shows it again when it is already open.
 void Open();
+// While a run holds the program, its menu commands are greyed.
+void TakeCommands(bool take);
 
 }  // namespace intro_window

@@ -92,9 +92,9 @@ void Sub居中窗口(HWND form, UINT windowDpi) {
 
 HMENU CreateFormMenu() {
     HMENU menu = CreateMenu();
-    AppendMenuW(menu, MF_STRING, IDM_INTRO_M1, texts::kMenuM1);
-    AppendMenuW(menu, MF_STRING, IDM_INTRO_M3, texts::kMenuM3);
-    AppendMenuW(menu, MF_STRING, IDM_INTRO_M2, texts::kMenuM2.data());
+    AppendMenuW(menu, MF_STRING, IDM_INTRO_M1, intro_texts::kMenuM1);
+    AppendMenuW(menu, MF_STRING, IDM_INTRO_M3, intro_texts::kMenuM3);
+    AppendMenuW(menu, MF_STRING, IDM_INTRO_M2, intro_texts::kMenuM2.data());
     return menu;
 }
 
@@ -105,8 +105,8 @@ LRESULT Form提示帮助_关于本软件_Load(HWND form) {
 
     g_form.text1Brush = CreateSolidBrush(kText1BackColor);
     g_form.text1 =
-        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", texts::kIntroduction, kText1Style, 0, 0, 0, 0,
-                        form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TEXT1)),
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", intro_texts::kIntroduction, kText1Style, 0, 0,
+                        0, 0, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TEXT1)),
                         GetModuleHandleW(nullptr), nullptr);
     // The user may paste in more than the edit control's default 32K.
     SendMessageW(g_form.text1, EM_SETLIMITTEXT, 0, 0);
@@ -224,6 +224,15 @@ bool RegisterFormClass() {
 
 }  // namespace
 
+void TakeCommands(bool take) {
+    if (!g_form.window) return;
+    HMENU bar = GetMenu(g_form.window);
+    for (UINT item : {IDM_INTRO_M1, IDM_INTRO_M2}) {
+        EnableMenuItem(bar, item, MF_BYCOMMAND | (take ? MF_ENABLED : MF_GRAYED));
+    }
+    DrawMenuBar(g_form.window);
+}
+
 void Open() {
     if (g_form.window) {
         ShowWindow(g_form.window, IsIconic(g_form.window) ? SW_RESTORE : SW_SHOW);
@@ -232,8 +241,8 @@ void Open() {
     }
     if (!RegisterFormClass()) return;
     // Created hidden on the primary screen, whose DPI Load then sizes it for.
-    HWND form = CreateWindowExW(kExStyle, kClassName, texts::kCaption, kStyle, 0, 0, 100, 100,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND form = CreateWindowExW(kExStyle, kClassName, intro_texts::kCaption, kStyle, 0, 0, 100,
+                                100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!form) return;
     ShowWindow(form, SW_SHOWNORMAL);
     SetForegroundWindow(form);

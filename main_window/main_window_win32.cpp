@@ -9,6 +9,7 @@
 #include "desktop/twips.h"
 #include "intro_window/intro_window.h"
 #include "main_window/capture_send.h"
+#include "main_window/focus.h"
 #include "main_window/layout.h"
 #include "main_window/main_window.h"
 #include "main_window/placement.h"
@@ -42,12 +43,12 @@ struct Form截屏 {
     HBRUSH checkBoxBrush = nullptr;
     HBRUSH selectorBrush = nullptr;  // none until the first refresh colours it
     COLORREF selectorColour = 0;
-    HWND focusWhenInactive = nullptr;  // the control to give the focus back to
     UINT dpi = 96;
     placement::State placement;      // anchored to its corner, or where the user put it
     bool placeWhenRestored = false;  // the desktop changed while it was minimized
     selector::Selector selector;     // what ComboQQ昵称 shows, and when that changes
-    run_display::State strip;        // what Comman截屏 shows of a run, and the focus around it
+    run_display::State strip;        // what Comman截屏 shows of a run
+    focus::State focus;              // where the focus goes
     void (*closed)() = nullptr;
 };
 Form截屏 g_form;
@@ -98,6 +99,8 @@ SIZE OuterSize() {
     return dpi::OuterSize(Px(layout::kClientWidth), Px(layout::kClientHeight), kStyle, kExStyle,
                           true, g_form.dpi);
 }
+
+constexpr UINT kHelpMenuPosition = 1;  // 帮助, after 致刷手
 
 HMENU CreateMenuBar() {
     HMENU help = CreatePopupMenu();
@@ -156,69 +159,60 @@ void SetOrKill(UINT_PTR timer, UINT ms, selector::TimerOrder order) {
 // Not the thread's focus, which Wine keeps while another program is in front.
 bool InFront() { return GetForegroundWindow() == g_form.window; }
 
-// To the control that had the focus when another window took it, or else
-// to the selector.
-void FocusBack() {
-    SetFocus(g_form.focusWhenInactive ? g_form.focusWhenInactive : g_form.ComboQQ昵称);
-}
-
-// The focus goes to a control now when the strip is in front, and otherwise
-// once it comes there: it never takes the front from the chat.
-void GiveFocus(HWND control) {
-    g_form.focusWhenInactive = control;
-    if (InFront()) FocusBack();
-}
-
-HWND WindowOf(run_display::Control control) {
+HWND WindowOf(focus::Control control) {
     switch (control) {
-    case run_display::Control::kStrip:
+    case focus::Control::kStrip:
         return g_form.window;
-    case run_display::Control::kSelector:
+    case focus::Control::kSelector:
         return g_form.ComboQQ昵称;
-    case run_display::Control::kRefresh:
+    case focus::Control::kRefresh:
         return g_form.Command刷新;
-    case run_display::Control::kCapture:
+    case focus::Control::kCapture:
         return g_form.Comman截屏;
-    case run_display::Control::kCheckBox:
+    case focus::Control::kCheckBox:
         return g_form.Check截屏时隐藏;
-    case run_display::Control::kNone:
+    case focus::Control::kNone:
         break;
     }
     return nullptr;
 }
 
-run_display::Control Focused() {
+focus::Control Focused() {
     const HWND focus = GetFocus();
-    for (const auto control : {run_display::Control::kStrip, run_display::Control::kSelector,
-                               run_display::Control::kRefresh, run_display::Control::kCapture,
-                               run_display::Control::kCheckBox}) {
+    for (const auto control :
+         {focus::Control::kStrip, focus::Control::kSelector, focus::Control::kRefresh,
+          focus::Control::kCapture, focus::Control::kCheckBox}) {
         if (focus && focus == WindowOf(control)) return control;
     }
-    return run_display::Control::kNone;
+    return focus::Control::kNone;
 }
 
+// Where the focus model sent the focus, now.
+void SetFocusTo(focus::Control control) {
+    if (control != focus::Control::kNone) SetFocus(WindowOf(control));
+}
+
+// The controls and the menus a run refuses, greyed or not, in both windows.
 void EnableRunControls(bool enable) {
     for (HWND control : {g_form.Command刷新, g_form.Comman截屏, g_form.Check截屏时隐藏}) {
         EnableWindow(control, enable);
     }
+    const UINT state = enable ? MF_ENABLED : MF_GRAYED;
+    HMENU bar = GetMenu(g_form.window);
+    EnableMenuItem(bar, IDM_MAIN_M1, MF_BYCOMMAND | state);
+    EnableMenuItem(bar, kHelpMenuPosition, MF_BYPOSITION | state);
+    DrawMenuBar(g_form.window);
+    intro_window::TakeCommands(enable);
 }
 
-// Does what run_display answered, in its order: a control about to be
-// greyed has lost the focus first.
+// Does what run_display answered: a control about to be greyed has lost the
+// focus first.
 void ShowRun(const run_display::Answer& answer) {
     if (answer.captureText) {
         SendMessageW(g_form.Comman截屏, WM_SETTEXT, 0,
                      reinterpret_cast<LPARAM>(answer.captureText));
     }
     if (answer.release) EnableRunControls(true);
-    if (answer.focus != run_display::Control::kNone) {
-        if (answer.focusAtOnce) {
-            g_form.focusWhenInactive = WindowOf(answer.focus);
-            SetFocus(g_form.focusWhenInactive);
-        } else {
-            GiveFocus(WindowOf(answer.focus));
-        }
-    }
     if (answer.hold) EnableRunControls(false);
     if (answer.startTimer) SetTimer(g_form.window, kSentTimer, run_display::kSentMs, nullptr);
 }
@@ -231,9 +225,7 @@ void Render(const selector::Answer& answer) {
     if (answer.watchWindows) desktop::WatchWindows(OnWindowChange);
     SetOrKill(kSettleTimer, selector::kSettleMs, answer.settle);
     SetOrKill(kLookTimer, answer.lookMs, answer.look);
-    if (answer.focusCapture) {
-        ShowRun(run_display::FocusWanted(g_form.strip, run_display::Control::kCapture));
-    }
+    if (answer.chatChosen) SetFocusTo(focus::ChatChosen(g_form.focus));
     if (answer.message) desktop::ShowMessage(Handle(), answer.message, texts::kApplicationTitle);
     if (answer.recolour) Sub卖家QQ聊天窗口列表变色();
 }
@@ -267,14 +259,19 @@ void ComboQQ昵称_DropDown() { Render(selector::DropDownOpened(g_form.selector)
 
 void ComboQQ昵称_CloseUp() { Render(selector::DropDownClosed(g_form.selector, SelectionNow())); }
 
-// A click taken during a walk shows at once, and runs once the walk is over.
+// The run, now or once a walk is over, to the chat chosen then. It ends in
+// its last key or a message, reported by ShowAfterRun, unless the window
+// was closed meanwhile.
+void RunCapture() { capture_send::Sub新版QQ聊天(g_form.selector); }
+
+// A click taken during a walk shows at once, and runs once the walk is over;
+// one during a run is dropped.
 void Comman截屏_Click() {
-    ShowRun(run_display::Started(g_form.strip, Focused()));
-    if (capture_send::Sub新版QQ聊天(g_form.selector) != gate::When::kNow) return;
-    if (!IsOpen()) return;  // closed during the run: nothing of it is left
-    // Every run ends in its last key or a message; the strip is back all the same.
-    ShowRun(run_display::Ended(g_form.strip, false));
-    Render(selector::WaitEnded(g_form.selector));
+    if (gate::Rule(gate::Input::kCapture, gate::Current()) == gate::When::kNever) return;
+    const focus::Control focused = Focused();
+    SetFocusTo(focus::RunStarted(g_form.focus, focused, InFront()));
+    ShowRun(run_display::Started(g_form.strip));
+    RunCapture();
 }
 
 // A menu command, unless a walk or a run waits: it would open a message box
@@ -283,21 +280,13 @@ bool CommandNow(WPARAM wParam) {
     return gate::Ask(gate::Input::kCommand, {Handle(), LOWORD(wParam)}) == gate::When::kNow;
 }
 
-// What was asked for while a walk or a run waited, now that it is over: a
-// walk due, a menu command, "刷新", then a capture with the choice as it
-// stands then. What they ask for meanwhile comes in the next round.
-void RunWaiting() {
-    while (IsOpen() && gate::Current() == gate::Activity::kIdle) {
-        const gate::Waiting waiting = gate::TakeWaiting();
-        if (!waiting.Any()) return;
-        if (waiting.timer) Render(selector::WaitEnded(g_form.selector));
-        if (waiting.command.id != 0) {
-            PostMessageW(reinterpret_cast<HWND>(waiting.command.window), WM_COMMAND,
-                         waiting.command.id, 0);
-        }
-        if (waiting.refresh) Sub刷新并向列表框中添加QQ聊天窗口名();
-        if (waiting.capture && IsOpen()) Comman截屏_Click();
-    }
+// What was kept while a walk or a run waited, as this window carries it out.
+void WalkDue() { Render(selector::WaitEnded(g_form.selector)); }
+
+// Handled now, before the rest of what was kept: posted, it could come in
+// the middle of the run that follows, which would drop it.
+void CommandAgain(gate::Command command) {
+    SendMessageW(reinterpret_cast<HWND>(command.window), WM_COMMAND, command.id, 0);
 }
 
 // The selector draws itself in the colour that tells whether a chat is chosen.
@@ -363,14 +352,11 @@ LRESULT Form截屏_CtlColorListBox(HDC dc) {
     return reinterpret_cast<LRESULT>(g_form.selectorBrush);
 }
 
-// Like a dialog, the window gives the focus back to the control that had it
-// when another window (a message box, say) took it away.
 void Form截屏_Activate(WPARAM wParam) {
     if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(g_form.window, focus)) g_form.focusWhenInactive = focus;
+        focus::Deactivated(g_form.focus, Focused());
     } else if (!HIWORD(wParam)) {  // not while minimized
-        FocusBack();
+        SetFocusTo(focus::Activated(g_form.focus));
     }
 }
 
@@ -436,6 +422,9 @@ void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
 
 void Form截屏_Destroy() {
     desktop::StopWatchingWindows();
+    // Closed during a run, which stops at once: the introduction window,
+    // which lives on, takes its commands again.
+    intro_window::TakeCommands(true);
     g_form.window = nullptr;
     if (g_form.font) DeleteObject(g_form.font);
     if (g_form.checkBoxBrush) DeleteObject(g_form.checkBoxBrush);
@@ -468,9 +457,7 @@ LRESULT Form截屏_Message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         Form截屏_Activate(wParam);
         return 0;
     case WM_MOUSEACTIVATE:
-        // A click during a run leaves the chat in front: under Wine, a chat
-        // that loses the focus drops the key messages it has not taken yet.
-        if (gate::Current() == gate::Activity::kRunning) return MA_NOACTIVATE;
+        if (gate::Ask(gate::Input::kActivate) == gate::When::kNever) return MA_NOACTIVATE;
         break;
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
@@ -497,21 +484,18 @@ LRESULT Form截屏_Message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// How deep the window's handlers are nested: a walk, a run or a message box
-// handles events inside the handler that started it.
-int g_handling = 0;
+constexpr gate::Carriers kCarriers = {IsOpen, WalkDue, CommandAgain,
+                                      Sub刷新并向列表框中添加QQ聊天窗口名, RunCapture};
 
-// What waited for a walk or a run runs once the outermost handler is done,
-// never inside a message box that handler showed.
 LRESULT CALLBACK Form截屏_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ++g_handling;
-    const LRESULT result = Form截屏_Message(window, message, wParam, lParam);
-    if (g_handling == 1) RunWaiting();
-    --g_handling;
-    return result;
+    return gate::Handle(kCarriers,
+                        [&] { return Form截屏_Message(window, message, wParam, lParam); });
 }
 
+// Once a process: the class outlives the window.
 bool RegisterFormClass(HINSTANCE instance) {
+    static bool registered = false;
+    if (registered) return true;
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = Form截屏_WindowProc;
@@ -524,7 +508,8 @@ bool RegisterFormClass(HINSTANCE instance) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = CreateSolidBrush(layout::kBackground);
     windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
+    registered = RegisterClassExW(&windowClass) != 0;
+    return registered;
 }
 
 // Before the window is first shown: into the corner above the taskbar, on top.
@@ -562,7 +547,7 @@ bool Open(void (*closed)()) {
 
     Form截屏_Load();
     ShowWindow(g_form.window, SW_SHOW);
-    SetFocus(g_form.ComboQQ昵称);
+    SetFocusTo(focus::Opened(g_form.focus));
     return true;
 }
 
@@ -581,6 +566,7 @@ void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 // above it; out of the topmost windows and back, the strip is put on top anew.
 void ShowAfterRun(bool lastKeyPressed) {
     ShowRun(run_display::Ended(g_form.strip, lastKeyPressed));
+    SetFocusTo(focus::RunEnded(g_form.focus, InFront()));
     constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
     SetWindowPos(g_form.window, HWND_NOTOPMOST, 0, 0, 0, 0, kInPlace);
     SetWindowPos(g_form.window, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);

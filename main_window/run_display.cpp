@@ -4,27 +4,21 @@
 
 namespace run_display {
 
-// The strip holds the focus meanwhile: a key typed then does nothing.
-Answer Started(State& state, Control focused) {
+Answer Started(State& state) {
     if (state.look == Look::kSending) return {};
     state.look = Look::kSending;
-    state.focusAfterRun = focused;
     Answer answer;
     answer.captureText = texts::kCaptureSending;
     answer.hold = true;
-    answer.focus = Control::kStrip;
     return answer;
 }
 
 Answer Ended(State& state, bool lastKeyPressed) {
-    if (state.look != Look::kSending) return {};
     state.look = lastKeyPressed ? Look::kSent : Look::kReady;
     Answer answer;
     answer.captureText = lastKeyPressed ? texts::kCaptureSent : texts::kCaptureButton;
     answer.release = true;
-    answer.focus = state.focusAfterRun == Control::kNone ? Control::kSelector : state.focusAfterRun;
     answer.startTimer = lastKeyPressed;
-    state.focusAfterRun = Control::kNone;
     return answer;
 }
 
@@ -35,17 +29,6 @@ Answer TimerFired(State& state) {
     state.look = Look::kReady;
     Answer answer;
     answer.captureText = texts::kCaptureButton;
-    return answer;
-}
-
-Answer FocusWanted(State& state, Control control) {
-    if (state.look == Look::kSending) {
-        state.focusAfterRun = control;
-        return {};
-    }
-    Answer answer;
-    answer.focus = control;
-    answer.focusAtOnce = true;
     return answer;
 }
 

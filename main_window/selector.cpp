@@ -70,9 +70,8 @@ bool Follow(Selector& selector, bool windowCreated, Kinds check, Answer& answer)
         if (windowCreated || (!selector.walkDue && CandidatesChanged(selector.candidates, check))) {
             selector.walkDue = changed = true;
         }
-        // A walk or a run that waits now has this one made once it is over.
-        if (selector.walkDue && !selector.droppedDown &&
-            gate::Ask(gate::Input::kTimer) == gate::When::kNow) {
+        // A walk, a run or the open drop-down has this one made once it is over.
+        if (selector.walkDue && gate::Ask(gate::Input::kTimer) == gate::When::kNow) {
             selector.walkDue = false;
             chat_list::Listing listing = chat_list::ListChatWindows(&selector.candidates);
             selector.candidates = std::move(listing.candidates);
@@ -100,7 +99,18 @@ bool MayChangeTheList(const Selector& selector, desktop::WindowChange change) {
 Answer Refresh(Selector& selector) {
     // A click while a walk reads pages is one walk after it.
     if (gate::Ask(gate::Input::kRefresh) != gate::When::kNow) return {};
+    // The walk sees the desktop as it is now; a change told while it waits
+    // for pages stays due, for the walk after it.
+    selector.walkDue = false;
+    selector.picked = false;
     chat_list::Listing listing = chat_list::ListChatWindows();
+    // The user's pick during the walk, of the entries shown meanwhile, stands
+    // where its window is still listed under that name.
+    if (selector.picked) {
+        const chat_list::Entry* picked = Selected(selector);
+        const int kept = picked ? IndexOf(listing.entries, *picked) : -1;
+        if (kept >= 0) listing.selected = kept;
+    }
     Answer answer;
     answer.fill = true;
     // From now on the selector follows the desktop by itself.
@@ -109,39 +119,37 @@ Answer Refresh(Selector& selector) {
     selector.selected = listing.selected;
     selector.following = true;
     selector.choiceDropped = false;
-    selector.walkDue = false;
     selector.candidates = std::move(listing.candidates);
     selector.lookPeriodMs = kLookMs;
     KeepLooking(selector, answer);
     // The one chat window chosen for the user is as good as their own pick:
     // "截屏并发送" is the next thing to press.
-    answer.focusCapture = IsChat(selector, selector.selected);
+    answer.chatChosen = IsChat(selector, selector.selected);
     answer.message = listing.message;
     answer.recolour = true;
     return answer;
 }
 
 Answer Pick(Selector& selector, int index) {
-    if (gate::Ask(gate::Input::kPick) != gate::When::kNow) return {};
     selector.selected = index;
+    selector.picked = true;
     Answer answer;
-    answer.focusCapture = true;
+    answer.chatChosen = true;
     answer.recolour = true;
     return answer;
 }
 
-Answer DropDownOpened(Selector& selector) {
-    selector.droppedDown = true;
+Answer DropDownOpened(Selector&) {
+    gate::DroppedDown(true);
     return {};
 }
 
-// After the pick the list closed with, if any.
+// After the pick the list closed with, if any. What it held back comes
+// from the gate once this event is handled.
 Answer DropDownClosed(Selector& selector, int index) {
-    selector.droppedDown = false;
+    gate::DroppedDown(false);
     selector.selected = index;
-    Answer answer;
-    if (selector.walkDue) FollowSoon(selector, answer);
-    return answer;
+    return {};
 }
 
 // What changed during a walk or a run shows now.
@@ -152,7 +160,6 @@ Answer WaitEnded(Selector& selector) {
 }
 
 Answer WindowChanged(Selector& selector, desktop::WindowChange change) {
-    if (gate::Ask(gate::Input::kWindowEvent) != gate::When::kNow) return {};
     // Told once of another program's window, the system tells of that kind.
     if (change.otherProgram) {
         if (change.kind == desktop::ChangeKind::kDestroyed) selector.untold.gone = false;

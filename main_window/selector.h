@@ -42,7 +42,7 @@ struct Selector {
     bool choiceDropped = false;  // since "刷新", a chosen chat closed or turned to someone else
     bool walkDue = false;        // the desktop changed and the selector has not caught up
     std::vector<chat_list::Candidate> candidates;  // of the last walk
-    bool droppedDown = false;                      // the drop-down is open
+    bool picked = false;                           // the user picked since "刷新" began its walk
     bool windowCreated = false;                    // the system told of one since the last update
     bool settling = false;                         // the settle timer runs
     // The kinds the system has not yet told of for another program's window:
@@ -61,20 +61,23 @@ struct Answer {
     TimerOrder settle = TimerOrder::kLeave;
     TimerOrder look = TimerOrder::kLeave;
     unsigned lookMs = 0;               // with look kSet: its period
-    bool focusCapture = false;         // the focus goes to "截屏并发送"
+    bool chatChosen = false;           // by the user's pick, or "刷新" chose the one chat
     const wchar_t* message = nullptr;  // a message box, or none
     bool recolour = false;             // the background becomes Colour(), read then
 };
 
-// The events. "刷新" walks the desktop and fills the selector afresh.
+// The events. "刷新" walks the desktop and fills the selector afresh; a pick
+// made during its walk stays where its entry is still listed after it.
 Answer Refresh(Selector& selector);
 // The user picked an entry (CBN_SELCHANGE), with the selection now.
 Answer Pick(Selector& selector, int index);
 // Nothing changes under the user: not while the drop-down is open, nor while
-// a walk or a capture waits; the change waits for the update after.
+// a walk or a capture waits (the gate says when); the change waits for the
+// update after.
 Answer DropDownOpened(Selector& selector);
 // With the selection the list closed with.
 Answer DropDownClosed(Selector& selector, int index);
+// What the gate kept of the desktop's changes may show now.
 Answer WaitEnded(Selector& selector);
 Answer WindowChanged(Selector& selector, desktop::WindowChange change);
 Answer TimerFired(Selector& selector, Timer timer);

@@ -1,9 +1,16 @@
-// What may happen while the program waits with its events running. A walk of
-// the desktop waits for today's client's pages, and a capture-and-send run
-// waits between its steps; both handle events meanwhile, so a click, a pick,
-// a menu command, a window event or a timer can arrive in the middle of them.
-// Each asks here whether it acts now, once the wait has ended, or not at all;
-// nothing else decides it.
+// What may happen while the program waits with its events running, and what
+// runs after. A walk of the desktop waits for today's client's pages, and a
+// capture-and-send run waits between its steps; both handle events
+// meanwhile, so a click, a menu command, a timer or a click that would bring
+// the strip to the front can arrive in the middle of them. The user may also
+// hold the selector's drop-down open. Each asks here whether it acts now,
+// once the wait has ended, or not at all; nothing else decides it. A pick
+// and a note of another program's window changing always act at once (a run
+// reads the choice after its waits, and a note walks nothing): they ask
+// nothing.
+//
+// What was kept is carried out by Handle, which every message of the main
+// window passes through.
 #pragma once
 
 #include <cstdint>
@@ -11,24 +18,24 @@
 namespace gate {
 
 enum class Input : std::uint8_t {
-    kRefresh,      // "刷新"
-    kCapture,      // "截屏并发送"
-    kPick,         // an entry picked in ComboQQ昵称
-    kCommand,      // a menu command of either window: a message box, the clipboard, a link
-    kWindowEvent,  // another program's window changed
-    kTimer,        // the selector's settle or look timer, which may walk the desktop
+    kRefresh,   // "刷新"
+    kCapture,   // "截屏并发送"
+    kCommand,   // a menu command of either window: a message box, the clipboard, a link
+    kTimer,     // the selector's settle or look timer, which may walk the desktop
+    kActivate,  // a click on the strip, which would take the front from the chat
 };
 
 enum class Activity : std::uint8_t { kIdle, kWalking, kRunning };
 
 enum class When : std::uint8_t {
     kNow,
-    kAfter,  // once what runs has ended: once, however often it came meanwhile
-    kNever,  // dropped; its control is greyed meanwhile, so that the user sees why
+    kAfter,  // once what holds it has ended: once, however often it came meanwhile
+    kNever,  // dropped; a button or a menu so refused is greyed meanwhile, for the user to see
 };
 
-// The rule itself, for each input while each activity runs.
-When Rule(Input input, Activity activity);
+// The rule itself, for each input while each activity runs, with the
+// selector's drop-down open or not.
+When Rule(Input input, Activity activity, bool droppedDown = false);
 
 // A menu command kept for later: the window it went to and its id.
 struct Command {
@@ -37,8 +44,8 @@ struct Command {
     bool operator==(const Command&) const = default;
 };
 
-// What the rule says for what runs now. An input told kAfter is kept for
-// TakeWaiting; of commands, the last one.
+// What the rule says for what holds now. An input told kAfter is kept for
+// later; of commands, the last one.
 When Ask(Input input, Command command = {});
 
 // A walk or a run starts and ends; the program's thread runs one at a time,
@@ -46,9 +53,11 @@ When Ask(Input input, Command command = {});
 void Begin(Activity activity);
 void End();
 Activity Current();
+// The selector's drop-down opens or closes: the list does not change under
+// the user's eyes.
+void DroppedDown(bool open);
 
-// What was kept, taken once the outermost event that started the wait has
-// been handled, so that nothing of it runs inside a message box it showed.
+// What was kept. A timer's walk is taken only once the drop-down is closed too.
 struct Waiting {
     bool refresh = false;
     bool capture = false;
@@ -57,5 +66,32 @@ struct Waiting {
     bool Any() const { return refresh || capture || timer || command.id != 0; }
 };
 Waiting TakeWaiting();
+
+// What the main window does with what was kept for it.
+struct Carriers {
+    bool (*open)();            // the main window is still there: nothing runs after it closed
+    void (*walkDue)();         // the selector catches up with the desktop
+    void (*command)(Command);  // the command goes back to its window, as new
+    void (*refresh)();         // "刷新" once more
+    void (*capture)();         // the run the click asked for, with the choice as it stands then
+};
+
+// Handle's two halves. A walk, a run or a message box handles messages
+// inside the handler that started it: only once the outermost message is
+// handled does what was kept come, never inside a message box that handler
+// showed; in this order: a walk due, a menu command, "刷新", then a capture.
+// What they ask for meanwhile comes in the next round.
+void Entered();
+void Left(const Carriers& carriers);
+
+// Every message of the main window: `handle` handles it, and what a walk or
+// a run kept meanwhile follows.
+template <typename Handler>
+auto Handle(const Carriers& carriers, Handler handle) {
+    Entered();
+    const auto result = handle();
+    Left(carriers);
+    return result;
+}
 
 }  // namespace gate

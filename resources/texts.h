@@ -1,4 +1,5 @@
-// Every text the program shows, byte for byte as the user sees it.
+// Every text the main window and its messages show, byte for byte as the
+// user sees it; the introduction window's own are in intro_window/intro_texts.h.
 // These are never translated or reworded; CR LF breaks are part of them.
 #pragma once
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace intro = intro_window::texts;
+namespace intro = intro_texts;
 
 constexpr wchar_t kIntroClass[] = L"Form提示帮助_关于本软件";
 

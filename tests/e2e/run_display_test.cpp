@@ -302,4 +302,89 @@ TEST(RunOnTheStripKeys, SpaceActsAsTheMouse) {
     ExpectFocusBackOnTheButton(app);
 }
 
+// "截屏时隐藏" ticked, then another window in front, then a click on
+// "截屏并发送": after the run the focus comes back to the button, not to the
+// box, where Space would tick it instead of sending.
+TEST(RunOnTheStripFocus, ComesBackToTheButtonNotTheBox) {
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
+    e2e::InFront(app.Window());
+    app.MouseClick(IDC_CHECK_HIDE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return app.Checked(IDC_CHECK_HIDE); }));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return app.Focus() == app.Control(IDC_CHECK_HIDE); }));
+    e2e::InFront(qq.Hwnd("alice"));
+
+    app.MouseClick(IDC_COMMAN_CAPTURE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return qq.Keys().size() >= 12; }, 10s))
+        << testing::PrintToString(qq.Keys());
+    ASSERT_TRUE(e2e::WaitUntilTheRunIsOver(app));
+    EXPECT_EQ(qq.Keys(), e2e::SentTo("alice"));
+    ExpectFocusBackOnTheButton(app);
+}
+
+// How many pixels of the strip's menu bar, as the screen shows it, are as
+// dark as the text of an item that takes a click: few while all are greyed,
+// drawn in grey.
+// (Another process's menus cannot be read under Wine.)
+int MenuTextPixels(HWND window) {
+    WINDOWINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetWindowInfo(window, &info)) throw e2e::Failure("cannot read the strip's frame");
+    const RECT& client = info.rcClient;
+    const int width = client.right - client.left, height = GetSystemMetrics(SM_CYMENU);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, client.left, client.top - height, SRCCOPY);
+    int count = 0;
+    for (int i = 0; i < width * height; ++i) {
+        const DWORD pixel = static_cast<const DWORD*>(bits)[i];
+        count += (pixel & 0xFF) < 0x60 && (pixel >> 8 & 0xFF) < 0x60 && (pixel >> 16 & 0xFF) < 0x60;
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+// While a run holds the menu commands, the strip's menu bar shows them greyed,
+// and after it again as taking clicks: a command then is refused where the
+// user sees it, not dropped unseen.
+TEST(RunOnTheStripMenus, AreGreyedWhileTheRunHoldsThem) {
+    e2e::FakeQQ qq;
+    qq.Chat("alice", L"张三").Taskbar(40).Start();
+    e2e::Qinghe app;
+    app.Start();
+    e2e::ListTheOneChat(app, qq.Hwnd("alice"));
+    e2e::InFront(app.Window());
+    int taking = 0;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return (taking = MenuTextPixels(app.Window())) > 0; }))
+        << "no menu item drawn as taking clicks";
+
+    app.Click(IDC_COMMAN_CAPTURE);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return LookOf(app).text == texts::kCaptureSending; }));
+    bool greyed = false;
+    e2e::WaitUntil([&] {
+        greyed = greyed || MenuTextPixels(app.Window()) * 10 < taking;
+        return greyed || qq.Keys().size() >= 12;
+    });
+    EXPECT_TRUE(greyed) << "the menus took clicks during the run";
+    ASSERT_TRUE(e2e::WaitUntilTheRunIsOver(app));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return MenuTextPixels(app.Window()) > 0; }))
+        << "the menus stayed greyed";
+}
+
 }  // namespace

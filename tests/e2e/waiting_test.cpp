@@ -1,6 +1,7 @@
 // While 青禾 waits with its events running: after "刷新" it reads no page by
 // itself, a click on "截屏并发送" is never lost, and one that comes while a
-// walk waits for a page shows at once and runs once the walk is over.
+// walk waits for a page shows at once and runs once the walk is over; a
+// menu command and a chat opened then come right after the walk too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,6 +145,64 @@ TEST(WhileItWaits, AClickDuringAWalkWithNothingChosenIsAnswered) {
     app.CloseMessageBox(box->hwnd);
     EXPECT_TRUE(e2e::WaitUntil([&] { return CaptureButtonText(app) == texts::kCaptureButton; }));
     EXPECT_EQ(qq.Keys(), std::vector<e2e::KeyMessage>{});
+}
+
+// A menu command chosen while "刷新" waits for a page: its message comes once
+// the walk is over, not in the middle of it, and once.
+TEST(WhileItWaits, AMenuCommandDuringAWalkShowsItsBoxAfterIt) {
+    e2e::FakeQQ qq;
+    qq.Image(L"QQ.exe");
+    qq.Window("main", kChromium, L"QQ", "visible,entersends,ownthread");
+    qq.Page("main", "header", L"卖家小陈");
+    qq.Taskbar(40);
+    qq.Start();
+    e2e::Qinghe app;
+    app.Start();
+
+    qq.Busy("main", 600ms);
+    app.Click(IDC_COMMAND_REFRESH);
+    PostMessageW(app.Window(), WM_COMMAND, MAKEWPARAM(IDM_MAIN_M31, 0), 0);
+    const auto box = app.WaitForMessageBox(10000ms);
+    ASSERT_TRUE(box) << "the command was lost";
+    EXPECT_TRUE(qq.BusySpellOver("main")) << "shown in the middle of the walk";
+    EXPECT_EQ(box->text, texts::k使用帮助Message);
+    EXPECT_EQ(app.Entries(), (std::vector<e2e::Entry>{{L"卖家小陈", qq.Hwnd("main")},
+                                                     {kPrompt, nullptr}}));
+    app.CloseMessageBox(box->hwnd);
+    EXPECT_FALSE(app.WaitForMessageBox(1000ms)) << "shown twice";
+}
+
+// A pick made while "刷新" waits for a page stays picked after the walk,
+// where "刷新" alone would choose nothing among several.
+TEST(WhileItWaits, APickDuringAWalkStays) {
+    e2e::FakeQQ qq;
+    qq.Image(L"QQ.exe");
+    qq.Window("main", kChromium, L"QQ", "visible,entersends,ownthread");
+    qq.Page("main", "header", L"卖家小陈");
+    qq.Chat("wang", L"卖家小王");
+    qq.Taskbar(40);
+    qq.Start();
+    e2e::Qinghe app;
+    app.Start();
+    app.Click(IDC_COMMAND_REFRESH);
+    auto box = app.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    app.CloseMessageBox(box->hwnd);
+    const std::vector<e2e::Entry> listed = {
+        {L"卖家小王", qq.Hwnd("wang")}, {L"卖家小陈", qq.Hwnd("main")}, {kPrompt, nullptr}};
+    ASSERT_TRUE(app.WaitForList(listed, 2));
+
+    qq.Retitle("main", L"QQ ");  // so that the next walk reads its page again
+    qq.Busy("main", 1500ms);
+    app.Click(IDC_COMMAND_REFRESH);
+    app.Pick(1);  // handled during the walk: the click came first
+    box = app.WaitForMessageBox(10000ms);
+    ASSERT_TRUE(box) << "the walk said nothing";
+    EXPECT_TRUE(qq.BusySpellOver("main")) << "the walk did not wait";
+    EXPECT_EQ(box->text, texts::kSeveralChatWindowsMessage);
+    app.CloseMessageBox(box->hwnd);
+    EXPECT_TRUE(app.WaitForList(listed, 1)) << testing::PrintToString(app.Entries())
+                                            << " selection " << app.Selection();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ int ItemNumber(std::wstring_view line) {
 }
 
 TEST(IntroductionText, HasTheBannerSentenceAndFourNumberedSections) {
-    constexpr std::wstring_view text = intro_window::texts::kIntroduction;
+    constexpr std::wstring_view text = intro_texts::kIntroduction;
     // Counted as Text1 and the clipboard hold it: UTF-16 units, CR and LF one each.
     EXPECT_EQ(text.size(), 1088u);
 
@@ -94,7 +94,7 @@ TEST(IntroductionText, HasTheBannerSentenceAndFourNumberedSections) {
 // and tests/release/group_settings_test.sh builds a distributor's group into
 // the exe; here, M2's caption as the user reads it, around the number.
 TEST(GroupSettings, M2ShowsTheGroupNumberBuiltIn) {
-    EXPECT_EQ(std::wstring(intro_window::texts::kMenuM2.data()),
+    EXPECT_EQ(std::wstring(intro_texts::kMenuM2.data()),
               L"【加入软件交流QQ群(群号"s + intro_window::kGroupNumber + L")】");
 }
 
@@ -107,14 +107,14 @@ protected:
 };
 
 TEST_F(IntroCommandsTest, CopyPutsTheEditedTextOnTheClipboardAndSaysSo) {
-    const std::wstring edited = std::wstring(intro_window::texts::kIntroduction) + L"我的补充\r\n";
+    const std::wstring edited = std::wstring(intro_texts::kIntroduction) + L"我的补充\r\n";
 
     intro_window::Sub复制介绍文字(kForm, edited);
 
     const fake::Desktop& desk = fake::State();
     EXPECT_EQ(desk.clipboardText, edited);
     ASSERT_EQ(desk.messages.size(), 1u);
-    EXPECT_EQ(desk.messages[0].text, intro_window::texts::kCopiedMessage);
+    EXPECT_EQ(desk.messages[0].text, intro_texts::kCopiedMessage);
     EXPECT_EQ(desk.messages[0].title, texts::kApplicationTitle);
     EXPECT_EQ(desk.messages[0].owner, kForm);
     EXPECT_TRUE(desk.openedLinks.empty());
@@ -128,7 +128,7 @@ TEST_F(IntroCommandsTest, JoinOpensTheLinkAndLeavesItOnTheClipboard) {
     EXPECT_EQ(desk.openedLinks, std::vector<std::wstring>{intro_window::kGroupLink});
     EXPECT_EQ(desk.clipboardText, intro_window::kGroupLink);
     ASSERT_EQ(desk.messages.size(), 1u);
-    EXPECT_EQ(desk.messages[0].text, intro_window::texts::kLinkOpenedMessage);
+    EXPECT_EQ(desk.messages[0].text, intro_texts::kLinkOpenedMessage);
     EXPECT_EQ(desk.messages[0].title, texts::kApplicationTitle);
     EXPECT_EQ(desk.messages[0].owner, kForm);
 }
@@ -144,13 +144,13 @@ TEST_F(IntroCommandsTest, AHeldClipboardIsReportedAsNotCopied) {
         if (join) {
             intro_window::Sub加入交流群(kForm);
         } else {
-            intro_window::Sub复制介绍文字(kForm, intro_window::texts::kIntroduction);
+            intro_window::Sub复制介绍文字(kForm, intro_texts::kIntroduction);
         }
 
         const fake::Desktop& desk = fake::State();
         ASSERT_EQ(desk.messages.size(), 1u);
-        EXPECT_EQ(desk.messages[0].text, join ? intro_window::texts::kLinkNotCopiedMessage
-                                              : intro_window::texts::kCopyFailedMessage);
+        EXPECT_EQ(desk.messages[0].text, join ? intro_texts::kLinkNotCopiedMessage
+                                              : intro_texts::kCopyFailedMessage);
     }
 }
 

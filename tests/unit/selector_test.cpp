@@ -56,15 +56,23 @@ void ResetDesktop() {
     g_windows.clear();
 }
 
+struct View;
+View* g_view = nullptr;  // the one a case drives, for the gate's carriers
+
 // The window as the answers alone make it: what ComboQQ昵称 shows, which
-// timers run, where the focus went, what was said. The model beside it.
+// timers run, how often a chat was chosen, what was said. The model beside
+// it. Every event passes through the gate's Handle, as the window's do.
 struct View {
+    View() { g_view = this; }
+    ~View() { g_view = nullptr; }
+    View(const View&) = delete;
+
     selector::Selector model;
     std::vector<chat_list::Entry> entries;
     int selected = -1;
     bool watching = false, settleTimer = false, lookTimer = false;
     unsigned lookPeriod = 0;  // as the look timer was last set
-    int fills = 0, focusToCapture = 0;
+    int fills = 0, chatsChosen = 0;
     std::vector<std::wstring> messages;
     std::uint32_t colour = 0;
 
@@ -82,30 +90,28 @@ struct View {
         Order(settleTimer, answer.settle);
         Order(lookTimer, answer.look);
         if (answer.look == selector::TimerOrder::kSet) lookPeriod = answer.lookMs;
-        focusToCapture += answer.focusCapture;
+        chatsChosen += answer.chatChosen;
         if (answer.message) messages.emplace_back(answer.message);
         if (answer.recolour) colour = selector::Colour(model);
     }
 
-    // What a walk or a run kept comes once the outermost handler is done, as
-    // the window runs it.
-    int depth = 0;
+    // What a walk or a run kept, as the gate carries it out: a capture and
+    // a command are only counted.
     int keptCaptures = 0;
+    std::vector<gate::Command> keptCommands;
+    static bool Open() { return true; }
+    static void WalkDue() { g_view->Render(selector::WaitEnded(g_view->model)); }
+    static void CommandAgain(gate::Command command) { g_view->keptCommands.push_back(command); }
+    static void RefreshAgain() { g_view->Refresh(); }
+    static void CaptureAgain() { ++g_view->keptCaptures; }
+    static constexpr gate::Carriers kCarriers{Open, WalkDue, CommandAgain, RefreshAgain,
+                                              CaptureAgain};
     template <typename Handler>
     void Handle(Handler handler) {
-        ++depth;
-        handler();
-        if (depth == 1) RunWaiting();
-        --depth;
-    }
-    void RunWaiting() {
-        while (gate::Current() == gate::Activity::kIdle) {
-            const gate::Waiting w = gate::TakeWaiting();
-            if (!w.Any()) return;
-            if (w.timer) Render(selector::WaitEnded(model));
-            if (w.refresh) Refresh();
-            keptCaptures += w.capture;
-        }
+        gate::Handle(kCarriers, [&] {
+            handler();
+            return 0;
+        });
     }
 
     void Refresh() {
@@ -114,17 +120,21 @@ struct View {
     // As the control does, then tells.
     void Pick(int index) {
         selected = index;
-        Render(selector::Pick(model, index));
+        Handle([this, index] { Render(selector::Pick(model, index)); });
     }
     void PickText(const std::wstring& text) {
         for (size_t i = 0; i < entries.size(); ++i) {
             if (entries[i].text == text) Pick(static_cast<int>(i));
         }
     }
-    void DropDown() { Render(selector::DropDownOpened(model)); }
-    void CloseUp() { Render(selector::DropDownClosed(model, selected)); }
+    void DropDown() {
+        Handle([this] { Render(selector::DropDownOpened(model)); });
+    }
+    void CloseUp() {
+        Handle([this] { Render(selector::DropDownClosed(model, selected)); });
+    }
     void WindowEvent(desktop::WindowChange change) {
-        if (watching) Render(selector::WindowChanged(model, change));
+        if (watching) Handle([this, change] { Render(selector::WindowChanged(model, change)); });
     }
     void FireSettle() {
         if (settleTimer) {
@@ -365,7 +375,7 @@ TEST(Selector, RefreshAnswersWhatTheWindowShows) {
     view.Refresh();
     EXPECT_EQ(view.Texts(), std::vector<std::wstring>{kPrompt});
     EXPECT_EQ(view.messages, std::vector<std::wstring>{texts::kNoChatWindowMessage});
-    EXPECT_EQ(view.focusToCapture, 0);
+    EXPECT_EQ(view.chatsChosen, 0);
     EXPECT_EQ(view.colour, selector_colour::kPrompt);
     EXPECT_TRUE(view.watching);
     EXPECT_FALSE(view.lookTimer) << "nothing to look at";
@@ -375,7 +385,7 @@ TEST(Selector, RefreshAnswersWhatTheWindowShows) {
     view.Refresh();
     EXPECT_FALSE(view.watching) << "watched already";
     EXPECT_EQ(view.SelectedText(), L"甲");
-    EXPECT_EQ(view.focusToCapture, 1);
+    EXPECT_EQ(view.chatsChosen, 1);
     EXPECT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.colour, selector_colour::kChosen);
     EXPECT_TRUE(view.lookTimer);
@@ -383,12 +393,12 @@ TEST(Selector, RefreshAnswersWhatTheWindowShows) {
     Open(L"乙");
     view.Refresh();
     EXPECT_EQ(view.SelectedText(), kPrompt);
-    EXPECT_EQ(view.focusToCapture, 1);
+    EXPECT_EQ(view.chatsChosen, 1);
     EXPECT_EQ(view.messages.back(), texts::kSeveralChatWindowsMessage);
     EXPECT_EQ(view.colour, selector_colour::kPrompt);
 
     view.Pick(0);
-    EXPECT_EQ(view.focusToCapture, 2) << "a pick sends the focus on";
+    EXPECT_EQ(view.chatsChosen, 2) << "a pick chooses a chat";
     EXPECT_EQ(view.colour, selector_colour::kChosen);
     EXPECT_EQ(SelectedEntry(view.model), (chat_list::Entry{L"乙", g_windows.at(L"乙")}));
 }
@@ -598,7 +608,10 @@ void PrintTo(const Blocked& b, std::ostream* os) { *os << b.name; }
 class SeenWhileBlocked : public testing::TestWithParam<Blocked> {
 protected:
     void SetUp() override { ResetDesktop(); }
-    void TearDown() override { gate::End(); }
+    void TearDown() override {
+        gate::End();
+        gate::DroppedDown(false);
+    }
 };
 
 TEST_P(SeenWhileBlocked, IsNotForgotten) {
@@ -625,18 +638,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SeenWhileBlocked,
     testing::Values(Blocked{"DropDownOpen", [](View& v) { v.DropDown(); },
                             [](View& v) { v.CloseUp(); }},
+                    // The run or the walk ends inside the handler that started it.
                     Blocked{"CaptureRunning",
                             [](View&) { gate::Begin(gate::Activity::kRunning); },
-                            [](View& v) {
-                                gate::End();
-                                v.Render(selector::WaitEnded(v.model));
-                            }},
+                            [](View& v) { v.Handle([] { gate::End(); }); }},
                     Blocked{"Walking", [](View&) { gate::Begin(gate::Activity::kWalking); },
-                            [](View& v) {
-                                gate::End();
-                                ASSERT_TRUE(gate::TakeWaiting().timer);
-                                v.Render(selector::WaitEnded(v.model));
-                            }}),
+                            [](View& v) { v.Handle([] { gate::End(); }); }}),
     [](const testing::TestParamInfo<Blocked>& p) { return p.param.name; });
 
 // A timer that fires while a walk waits for pages is one walk after it: a
@@ -730,6 +737,88 @@ TEST(Selector, ClicksDuringAWalkComeOnceAfterIt) {
     EXPECT_EQ(PageReads(L"QQ"), 2) << "one walk, then one more";
     EXPECT_EQ(view.keptCaptures, 1);
     EXPECT_EQ(view.SelectedText(), L"卖家甲");
+}
+
+// A chat that opens while "刷新" waits for a page: the walk its event asks
+// for is kept, and made right after the walk, without waiting for a look.
+TEST(Selector, AChatOpenedDuringTheWalkIsListedRightAfterIt) {
+    ResetDesktop();
+    OpenPaged(L"QQ", L"卖家甲");
+    Open(L"乙");
+    View view;
+    view.Refresh();
+    bool opened = false;
+    fake::State().onEvents = [&] {
+        if (opened) return;
+        opened = true;
+        Open(L"丁");
+        view.WindowEvent(CreatedElsewhere());
+        view.FireSettle();
+    };
+    Retitle(L"QQ", L"QQ ");  // so that the second walk reads the page again
+    view.Refresh();
+    ASSERT_TRUE(opened) << "the walk did not wait";
+    ASSERT_TRUE(view.settleTimer) << "the walk due after it was dropped";
+    view.FireSettle();
+    EXPECT_EQ(view.Texts(), (std::vector<std::wstring>{L"丁", L"乙", L"卖家甲", kPrompt}));
+}
+
+// A pick made while "刷新" waits for a page stays picked where its entry is
+// still listed after the walk, as it does across a walk that follows the
+// desktop; where it is not, the walk chooses as "刷新" does.
+TEST(Selector, APickDuringTheWalkStays) {
+    struct PickCase {
+        const char* name;
+        const wchar_t* picked;             // of the entries shown during the walk
+        std::function<void()> sinceShown;  // what changed before the walk read the desktop
+        std::wstring selected;
+    };
+    const std::vector<PickCase> cases = {
+        {"still listed", L"乙", [] {}, L"乙"},
+        {"the prompt", texts::kPromptEntry, [] { Close(L"乙"); }, kPrompt},
+        {"closed", L"乙", [] { Close(L"乙"); }, L"卖家甲"},
+        {"renamed", L"乙", [] { Retitle(L"乙", L"别人"); }, kPrompt},
+    };
+    for (const PickCase& c : cases) {
+        ResetDesktop();
+        OpenPaged(L"QQ", L"卖家甲");
+        Open(L"乙");
+        View view;
+        view.Refresh();
+        ASSERT_EQ(view.SelectedText(), kPrompt);
+        bool picked = false;
+        fake::State().onEvents = [&] {
+            if (picked) return;
+            picked = true;
+            view.PickText(c.picked);
+        };
+        Retitle(L"QQ", L"QQ ");  // so that the walk reads the page again
+        c.sinceShown();
+        view.Refresh();
+        ASSERT_TRUE(picked) << c.name << ": the walk did not wait";
+        EXPECT_EQ(view.SelectedText(), c.selected) << c.name;
+        EXPECT_EQ(view.selected, view.model.selected) << c.name;
+    }
+}
+
+// A menu command chosen while "刷新" waits for a page comes back to its
+// window once the walk is over, once.
+TEST(Selector, ACommandDuringTheWalkComesAfterIt) {
+    ResetDesktop();
+    OpenPaged(L"QQ", L"卖家甲");
+    View view;
+    bool asked = false;
+    fake::State().onEvents = [&] {
+        if (asked) return;
+        asked = true;
+        view.Handle([&] {
+            EXPECT_EQ(gate::Ask(gate::Input::kCommand, {0x42, 31}), gate::When::kAfter);
+        });
+        EXPECT_TRUE(view.keptCommands.empty()) << "in the middle of the walk";
+    };
+    view.Refresh();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(view.keptCommands, (std::vector<gate::Command>{{0x42, 31}}));
 }
 
 }  // namespace
