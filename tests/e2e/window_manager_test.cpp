@@ -2,7 +2,10 @@
 // and brought to the front, by the user's click or by a program, lies below
 // it where they overlap, in the system's order of windows and on the screen.
 // On a desktop a window manager stacks Wine's windows and activates them
-// (run_e2e.sh with QINGHE_E2E_WM=openbox); without one Wine does.
+// (run_e2e.sh with QINGHE_E2E_WM=openbox), and keeps the strip above. Without
+// one, Wine puts the raised chat's X window over the strip on the screen,
+// though its own order keeps the strip on top: the runs without a manager
+// leave this test out.
 #include <gtest/gtest.h>
 
 #include <string>
