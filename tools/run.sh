@@ -13,6 +13,9 @@
 # On Linux it uses your display when DISPLAY is set, else a private virtual
 # one it tells you how to look at. It runs in the WINEPREFIX you set (so it
 # can join the Wine desktop where your QQ runs), else in a prefix of its own.
+# The demo starts openbox when no window manager runs on the display, as a
+# desktop has one, and ends it at the end; in the prefix of its own Wine's
+# windows are managed whenever a window manager runs there.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -56,6 +59,12 @@ if [[ -z ${DISPLAY:-} ]]; then
   echo "  import -display $DISPLAY -window root screen.png   (a screenshot)"
   echo "  x11vnc -display $DISPLAY -localhost                 (then a VNC viewer on localhost)"
 fi
+if [[ $demo ]] && ! wine_env_wm_runs; then
+  wine_env_start_wm
+  echo "run.sh: started openbox on $DISPLAY, the window manager a desktop has"
+elif wine_env_wm_runs; then
+  WINE_ENV_MANAGED=1
+fi
 # A prefix of its own is kept in the build folder for the next run.
 if [[ -z ${WINEPREFIX:-} ]]; then
   export WINEPREFIX=$root/build/wine-run
@@ -65,6 +74,8 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "run.sh: setting up Wine for the first run, about 30 s"
 fi
 wine_env_use_prefix "$root/build"
+# Made on an earlier run, with a window manager or without.
+if [[ -n $own_prefix ]]; then wine_env_follow_wm; fi
 
 if [[ $demo ]]; then
   scratch=$(mktemp -d)

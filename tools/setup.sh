@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building and testing 青禾 needs on Debian 12: the native and
-# MinGW-w64 compilers, GoogleTest, Wine with its 32-bit half, a virtual X
+# Installs what building and testing 青禾 needs on Debian 12 and 13: the native
+# and MinGW-w64 compilers, GoogleTest, Wine with its 32-bit half, a virtual X
 # server, a CJK font, the zh_CN.UTF-8 locale, Python for tools/release.sh's
-# zip, and ps for the Wine teardown (tools/wine_env.sh). Run as root; safe to
+# zip, ps for the Wine teardown (tools/wine_env.sh), and openbox, the window
+# manager of the managed end-to-end run and of the demo, with xprop, which
+# tells whether a window manager runs. Run as root; safe to
 # rerun: only what is missing is installed, and it prints one line per install.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -17,7 +19,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine32:i386 wine64
   xvfb x11-xserver-utils fonts-wqy-microhei locales
-  python3 procps
+  python3 procps openbox x11-utils
 )
 
 # wine32 lives in the i386 archive.

@@ -9,8 +9,11 @@
 #   wine_env_spawn CMD... / wine_env_call CMD...   # a command that runs Wine, in the
 #                                       # background ($! its pid) / waited for; the caller
 #                                       # redirects
+#   wine_env_start_wm                   # openbox on DISPLAY, as a desktop has a window
+#                                       # manager; the prefix made next lets it manage
+#                                       # Wine's windows
 #   wine_env_teardown                   # every Wine process of the prefix ended, prefix
-#                                       # removed, Xvfb killed
+#                                       # removed, the window manager and Xvfb ended
 #
 # A WINEARCH exported before wine_env_make_prefix chooses the prefix's kind
 # (the tests use win32, which boots faster; the default is win64).
@@ -31,6 +34,9 @@
 # Sourcing it only defines functions; the environment Wine needs is given to
 # each Wine program as it starts. What they keep between calls:
 #   WINE_ENV_XVFB_PID    the X server started here
+#   WINE_ENV_WM_PID      the window manager started here
+#   WINE_ENV_MANAGED     1 once a window manager runs on the display: prefixes
+#                        are set up to have Wine's windows managed
 #   WINE_ENV_OWN_PREFIX  the prefix made here (teardown removes it)
 #   WINE_ENV_SESSIONS    the sessions of the Wine programs started here
 #   WINE_ENV_LOGS        the folder for Wine programs' stderr (teardown removes it)
@@ -123,6 +129,51 @@ wine_env_xvfb() {
   return 1
 }
 
+# wine_env_wm_runs: true when a window manager that says so (EWMH's
+# _NET_SUPPORTING_WM_CHECK on the root, naming a live window) runs on DISPLAY.
+wine_env_wm_runs() {
+  local check
+  check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK </dev/null 2>/dev/null) || return 1
+  [[ $check =~ (0x[0-9a-fA-F]+) ]] || return 1
+  xprop -id "${BASH_REMATCH[1]}" -notype _NET_SUPPORTING_WM_CHECK </dev/null 2>/dev/null |
+    grep -q "${BASH_REMATCH[1]}"
+}
+
+# wine_env_start_wm: starts openbox on DISPLAY with its own settings and
+# waits until it manages the screen; from then on prefixes made here have
+# Wine's windows managed (WINE_ENV_MANAGED). Teardown ends it. Its stderr
+# goes to a file, shown when it does not come up.
+wine_env_start_wm() {
+  local log i
+  wine_env_new_log openbox log || return 1
+  # Not a Wine program: no prefix of its own, and a session of its own, so
+  # that a terminal's signals reach it only through teardown.
+  env -u WINEPREFIX XDG_CACHE_HOME="$WINE_ENV_LOGS" setsid openbox --sm-disable \
+    </dev/null >/dev/null 2>"$log" &
+  WINE_ENV_WM_PID=$!
+  for ((i = 0; i < 200; i++)); do
+    if wine_env_wm_runs; then
+      WINE_ENV_MANAGED=1
+      return 0
+    fi
+    kill -0 "$WINE_ENV_WM_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "wine_env: openbox did not start on $DISPLAY:" >&2
+  sed 's/^/  /' "$log" >&2
+  wine_env_end_wm
+  return 1
+}
+
+# wine_env_end_wm: ends the window manager started here, if one is.
+wine_env_end_wm() {
+  if [[ -n ${WINE_ENV_WM_PID:-} ]]; then
+    kill "$WINE_ENV_WM_PID" 2>/dev/null
+    wait "$WINE_ENV_WM_PID" 2>/dev/null
+    WINE_ENV_WM_PID=
+  fi
+}
+
 # wine_env_may_start NAME: false, saying so, while no prefix is chosen (none
 # made or used yet, or teardown began).
 wine_env_may_start() {
@@ -207,20 +258,20 @@ wine_env_use_prefix() {
 }
 
 # Settings that make an unattended Wine quick and readable:
-# - no window manager, so Wine does not wait 2 s for one at every hide;
+# - no window manager, so Wine does not wait 2 s for one at every hide; or,
+#   once one runs here (WINE_ENV_MANAGED), Wine's windows managed and
+#   decorated by it, as on a desktop;
 # - Chinese fonts mapped to one that renders cleanly at dialog sizes;
 # - Wine's Marlett font, without which caption buttons show as letters;
 # - optionally a display resolution (LogPixels) other than 96 DPI;
 # - with several monitors, Xinerama's view of them rather than RandR's, which
 #   knows only the one output; Wine reads it when its server starts again.
 wine_env_configure_prefix() {
-  local dpi=${1:-} reg monitors=
+  local dpi=${1:-} monitors= rc=0
   wine_env_has_monitors && monitors=1
-  reg=$(mktemp --suffix=.reg) || return 1
   {
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
-    printf '"Managed"="N"\r\n"Decorated"="N"\r\n'
+    wine_env_x11_managed
     [[ -n $monitors ]] && printf '"UseXRandR"="N"\r\n'
     printf '\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
@@ -232,10 +283,7 @@ wine_env_configure_prefix() {
       printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n'
       printf '"LogPixels"=dword:%08x\r\n' "$dpi"
     fi
-  } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
-  wine_env_run regedit /S "$(wine_env_dos_path "$reg")"
-  local rc=$?
-  rm -f "$reg"
+  } | wine_env_regedit || rc=1
   if [[ -n $monitors ]]; then
     wineserver -k </dev/null >/dev/null 2>&1
     wineserver -w </dev/null >/dev/null 2>&1
@@ -245,6 +293,36 @@ wine_env_configure_prefix() {
     cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/" || rc=1
   fi
   return $rc
+}
+
+# wine_env_follow_wm: a prefix made before has Wine's windows managed, or
+# not, as wine_env_configure_prefix would set it up now.
+wine_env_follow_wm() {
+  {
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
+    wine_env_x11_managed
+  } | wine_env_regedit
+}
+
+# wine_env_regedit: imports the registry lines on stdin (UTF-8) into the prefix.
+wine_env_regedit() {
+  local reg rc=0
+  reg=$(mktemp --suffix=.reg) || return 1
+  { printf 'Windows Registry Editor Version 5.00\r\n\r\n'; cat; } |
+    iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
+  wine_env_run regedit /S "$(wine_env_dos_path "$reg")" || rc=1
+  rm -f "$reg"
+  return $rc
+}
+
+# The X11 driver's lines for whether Wine's windows are managed: as a
+# desktop has them when a window manager runs here, else not.
+wine_env_x11_managed() {
+  if [[ ${WINE_ENV_MANAGED:-} == 1 ]]; then
+    printf '"Managed"="Y"\r\n"Decorated"="Y"\r\n'
+  else
+    printf '"Managed"="N"\r\n"Decorated"="N"\r\n'
+  fi
 }
 
 # A Linux path as Wine programs see it (Z: is the root in a new prefix).
@@ -341,11 +419,13 @@ wine_env_remove_prefix() {
 }
 
 # Ends every Wine process of a prefix made here and removes it (as above), and
-# ends the X server started here. A user's prefix and display are left as they
+# ends the window manager and the X server started here. A user's prefix and display are left as they
 # are. Safe to call twice.
 wine_env_teardown() {
   local rc=0
   wine_env_remove_prefix || rc=1
+  wine_env_end_wm
+  WINE_ENV_MANAGED=
   if [[ -n ${WINE_ENV_XVFB_PID:-} ]]; then
     kill "$WINE_ENV_XVFB_PID" 2>/dev/null
     wait "$WINE_ENV_XVFB_PID" 2>/dev/null

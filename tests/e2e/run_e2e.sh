@@ -19,7 +19,9 @@
 # default 1280x800) the virtual screen's size; QINGHE_E2E_MONITORS (WxH+X+Y,...,
 # the primary first; see wine_env_start_xvfb_monitors) several monitors instead
 # of one screen; QINGHE_E2E_WINEARCH=win64 makes a 64-bit prefix (default
-# win32); QINGHE_E2E_KEEP=1 keeps the scratch folder (prefix, scenario and key
+# win32); QINGHE_E2E_WM=openbox runs openbox on the X server and has Wine's
+# windows managed and decorated by it, as on a desktop (default: no window
+# manager, Wine's windows unmanaged); QINGHE_E2E_KEEP=1 keeps the scratch folder (prefix, scenario and key
 # log files) for a look afterwards.
 set -uo pipefail
 
@@ -137,6 +139,14 @@ if [[ -n ${QINGHE_E2E_MONITORS:-} ]]; then
 else
   wine_env_start_xvfb "${QINGHE_E2E_SCREEN:-}" || exit 2
 fi
+case ${QINGHE_E2E_WM:-} in
+'') ;;
+openbox) wine_env_start_wm || exit 2 ;;
+*)
+  echo "run_e2e.sh: QINGHE_E2E_WM must be openbox or empty, not '$QINGHE_E2E_WM'" >&2
+  exit 2
+  ;;
+esac
 wine_env_make_prefix "$scratch" "${QINGHE_E2E_DPI:-}" || exit 2
 if [[ $WINEARCH == win64 && ! -d $WINEPREFIX/drive_c/windows/syswow64 ]]; then
   echo "run_e2e.sh: the prefix is not a 64-bit one (is wine64 installed?)" >&2

@@ -27,11 +27,22 @@ trap 'pids=$(wine_env_prefix_pids_under "$work/build"); [[ -n $pids ]] && kill -
 mkdir "$work/build"
 cp "$build/qinghe_e2e.exe" "$build/fake_qq.exe" "$work/build/" || exit 1
 
-# The processes whose WINEPREFIX lies in FOLDER, one pid a line.
+# Every process of the runs carries this in its environment, Wine's or not
+# (the window manager): what is left of them is found by it too.
+export QINGHE_TEARDOWN_RUN=$work
+
+# The processes whose WINEPREFIX lies in FOLDER, or that a run started, one
+# pid a line.
 wine_env_prefix_pids_under() {
-  local p
+  local p sid
   wine_env_prefix_pids "$1"  # a working folder inside it
   grep -lzx "WINEPREFIX=$1/.*" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | grep -vx "$$"
+  grep -lzxF "QINGHE_TEARDOWN_RUN=$work" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 |
+    while read -r p; do
+      # Not this script, nor its subshells and tools; and still there.
+      sid=$(ps -o sid= -p "$p" | tr -d ' ')
+      [[ -n $sid && $sid != "$(ps -o sid= -p $$ | tr -d ' ')" ]] && echo "$p"
+    done
 }
 
 # until SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS.
@@ -66,15 +77,17 @@ fail() {
   failed=1
 }
 
-# case  the run's tests      signal sent once they run, to  the run's exit code
+# case  the run's tests      signal sent once they run, to  the run's exit code, window manager
 cases='
-ended   SingleInstance.*  -     -      0
-term    *                 TERM  pid    143
-int     *                 INT   pid    130
-ctrl-c  *                 INT   group  130
+ended   SingleInstance.*  -     -      0    -
+term    *                 TERM  pid    143  -
+int     *                 INT   pid    130  -
+ctrl-c  *                 INT   group  130  -
+wm-term *                 TERM  pid    143  openbox
 '
-while read -r case filter signal to expected; do
+while read -r case filter signal to expected wm; do
   [[ -n $case ]] || continue
+  if [[ $wm == - ]]; then unset QINGHE_E2E_WM; else export QINGHE_E2E_WM=$wm; fi
   rm -rf "$work/build"/e2e-run.* "$work/out" "$work/pipe"
   straggler=
   mkfifo "$work/pipe"
@@ -112,6 +125,13 @@ while read -r case filter signal to expected; do
         fi
       done
     done
+    if [[ $wm != - ]]; then
+      ran=
+      for pid in $(wine_env_prefix_pids_under "$work/build"); do
+        [[ $(cat "/proc/$pid/comm" 2>/dev/null) == "$wm" ]] && ran=1
+      done
+      [[ -n $ran ]] || fail "no $wm ran beside the tests"
+    fi
     if [[ $to == pid ]]; then kill -s "$signal" "$run"; fi
     if [[ $to == group ]]; then kill -s "$signal" -- "-$run"; fi
   fi

@@ -19,7 +19,8 @@
 // loop, one group that is its own next sibling.
 // A window sent WM_SETTEXT switches the conversation to that text (empty:
 // none open) and logs "page NAME conversation TEXT"; every question for the
-// tree logs "page NAME asked"; with calls logged, every call of the provider
+// tree logs "page NAME asked", every read of it (a property, a step to a
+// neighbour) "page NAME read WHAT"; with calls logged, every call of the provider
 // logs "page NAME call start THREAD" as it begins and "page NAME call end
 // THREAD" as it returns.
 #include "fake_qq/page.h"
@@ -164,12 +165,15 @@ bool Present(Page& page, int id) {
     return open;
 }
 
-// Waits out the window's busy spell, then logs a provider call's start and,
-// as it goes out of scope, its end.
+// Waits out the window's busy spell, logs what the call reads ("page NAME
+// read WHAT"), always: the tree is asked for once and then kept, so without
+// these lines no later read would show; with calls logged, also its start
+// and, as it goes out of scope, its end.
 struct CallLogged {
     Page& page;
-    explicit CallLogged(Page& p) : page(p) {
+    CallLogged(Page& p, const std::string& what) : page(p) {
         WaitForSingleObject(page.free, INFINITE);
+        page.log("page\t" + page.name + "\tread\t" + what);
         Line("start");
     }
     ~CallLogged() { Line("end"); }
@@ -194,8 +198,24 @@ STDMETHODIMP Element::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
+// An element as the read lines name it: its class, or its control type.
+std::string Describe(const Shape& shape) {
+    return shape.className.empty() ? "type " + std::to_string(shape.controlType)
+                                   : fake_desktop_text::Utf8(shape.className);
+}
+
+std::string PropertyName(PROPERTYID property) {
+    switch (property) {
+        case kNameProperty: return "Name";
+        case kClassNameProperty: return "ClassName";
+        case kControlTypeProperty: return "ControlType";
+        case kFrameworkIdProperty: return "FrameworkId";
+        default: return "property " + std::to_string(property);
+    }
+}
+
 STDMETHODIMP Element::GetPropertyValue(PROPERTYID property, VARIANT* value) {
-    CallLogged logged(*page);
+    CallLogged logged(*page, PropertyName(property) + " of " + Describe(page->shapes[id]));
     VariantInit(value);
     const Shape& shape = page->shapes[id];
     auto text = [&](const std::wstring& s) {
@@ -238,7 +258,11 @@ STDMETHODIMP Element::get_HostRawElementProvider(IRawElementProviderSimple** hos
 }
 
 STDMETHODIMP Element::Navigate(NavigateDirection direction, IRawElementProviderFragment** to) {
-    CallLogged logged(*page);
+    static const char* const kDirections[] = {"parent", "next sibling", "previous sibling",
+                                              "first child", "last child"};
+    CallLogged logged(*page, std::string(direction >= 0 && direction <= 4 ? kDirections[direction]
+                                                                          : "neighbour") +
+                                 " of " + Describe(page->shapes[id]));
     *to = nullptr;
     const std::vector<Shape>& shapes = page->shapes;
     const int count = static_cast<int>(shapes.size());

@@ -21,7 +21,7 @@ struct Step {
 std::vector<Step> g_steps;
 Actions g_actions{};
 bool g_atRefresh = false;
-HHOOK g_mouseHook = nullptr;
+HHOOK g_mouseHook = nullptr, g_keyboardHook = nullptr;
 
 void CALLBACK Run(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
@@ -54,20 +54,39 @@ bool Running() {
     return false;
 }
 
-// A "刷新" button of any program let go under the mouse starts the clock
-// unless it runs. A low-level hook sees the clicks of a person at the display
-// (and of SendInput) without reaching into the other program; it runs on
-// this thread and answers at once.
+bool IsRefreshButton(HWND window) {
+    wchar_t className[16] = {}, text[8] = {};
+    return window && GetClassNameW(window, className, 16) &&
+           lstrcmpiW(className, L"Button") == 0 && InternalGetWindowText(window, text, 8) &&
+           lstrcmpW(text, L"刷新") == 0;
+}
+
+// A "刷新" button of any program pressed by a person starts the clock unless
+// it runs: let go under the mouse, or Space let go while it has the focus
+// (as a button takes the keyboard). Low-level hooks see the input of a
+// person at the display (and of SendInput) without reaching into the other
+// program; they run on this thread and answer at once.
 LRESULT CALLBACK Mouse(int code, WPARAM message, LPARAM info) {
-    if (code == HC_ACTION && message == WM_LBUTTONUP && !Running()) {
-        const HWND under = WindowFromPoint(reinterpret_cast<const MSLLHOOKSTRUCT*>(info)->pt);
-        wchar_t className[16] = {}, text[8] = {};
-        if (under && GetClassNameW(under, className, 16) && lstrcmpiW(className, L"Button") == 0 &&
-            InternalGetWindowText(under, text, 8) && lstrcmpW(text, L"刷新") == 0) {
+    if (code == HC_ACTION && message == WM_LBUTTONUP && !Running() &&
+        IsRefreshButton(WindowFromPoint(reinterpret_cast<const MSLLHOOKSTRUCT*>(info)->pt))) {
+        StartClock();
+    }
+    return CallNextHookEx(g_mouseHook, code, message, info);
+}
+
+LRESULT CALLBACK Keyboard(int code, WPARAM message, LPARAM info) {
+    if (code == HC_ACTION && message == WM_KEYUP && !Running() &&
+        reinterpret_cast<const KBDLLHOOKSTRUCT*>(info)->vkCode == VK_SPACE) {
+        // The focus of the thread in front: where the key goes.
+        GUITHREADINFO front{};
+        front.cbSize = sizeof front;
+        const HWND window = GetForegroundWindow();
+        if (window && GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &front) &&
+            IsRefreshButton(front.hwndFocus)) {
             StartClock();
         }
     }
-    return CallNextHookEx(g_mouseHook, code, message, info);
+    return CallNextHookEx(g_keyboardHook, code, message, info);
 }
 
 }  // namespace
@@ -107,7 +126,8 @@ bool Start(const Actions& actions) {
         return true;
     }
     g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, Mouse, GetModuleHandleW(nullptr), 0);
-    return g_mouseHook != nullptr;
+    g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, Keyboard, GetModuleHandleW(nullptr), 0);
+    return g_mouseHook && g_keyboardHook;
 }
 
 }  // namespace script

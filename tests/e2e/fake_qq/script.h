@@ -5,11 +5,12 @@
 //                                    (again, if it was closed)
 //   after  MS  rename  NAME  TITLE   it takes another title (escaped as a window's)
 //   after  MS  close   NAME          it closes
-//   start  refresh                   the clock starts at a click on a "刷新"
-//                                    button, not when the desktop is ready,
-//                                    and again at such a click once every
-//                                    step has run: the demo replays
-// MS counts from the moment the desktop is ready, or from that click.
+//   start  refresh                   the clock starts at a press of a "刷新"
+//                                    button (a click, or Space while it has
+//                                    the focus), not when the desktop is
+//                                    ready, and again at such a press once
+//                                    every step has run: the demo replays
+// MS counts from the moment the desktop is ready, or from that press.
 #pragma once
 
 #include <string>

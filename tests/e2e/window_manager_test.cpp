@@ -1,0 +1,127 @@
+// The strip stays on top of the desktop's other windows: a chat moved over it
+// and brought to the front, by the user's click or by a program, lies below
+// it where they overlap, in the system's order of windows and on the screen.
+// On a desktop a window manager stacks Wine's windows and activates them
+// (run_e2e.sh with QINGHE_E2E_WM=openbox), and keeps the strip above. Without
+// one, Wine puts the raised chat's X window over the strip on the screen,
+// though its own order keeps the strip on top: the runs without a manager
+// leave this test out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+RECT RectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+POINT Middle(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+void ClickAt(POINT at) {
+    SetCursorPos(at.x, at.y);
+    INPUT click[2] = {};
+    for (INPUT& i : click) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        i.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(2, click, sizeof(INPUT));
+}
+
+// Whether the window lies above the other in the system's order of windows.
+bool Above(HWND upper, HWND lower) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == upper) return true;
+        if (w == lower) return false;
+    }
+    return false;
+}
+
+// The strip where the chat covers it: what the system finds at its bare
+// background (right of "截屏并发送", below "刷新") and, at 96 DPI, what the
+// screen shows there.
+struct Overlap {
+    bool stripFound;
+    bool stripShown;
+};
+
+Overlap Look(const e2e::Qinghe& app) {
+    const RECT client = app.ClientOnScreen();
+    const int dpi = e2e::ScreenDpi();
+    const RECT bare{client.left + MulDiv(84, dpi, 96), client.top + MulDiv(24, dpi, 96),
+                    client.left + MulDiv(103, dpi, 96), client.top + MulDiv(52, dpi, 96)};
+    const HWND found = WindowFromPoint(Middle(bare));
+    return {found && GetAncestor(found, GA_ROOT) == app.Window(),
+            dpi != 96 || e2e::DominantColour(bare) == RGB(0, 0, 255)};
+}
+
+// How the chat comes to the front: raised to the top of the windows that are
+// not kept on top, as a program raises a window it brings up, then activated
+// by a click on it or by that program.
+struct Activation {
+    const char* name;
+    // `free` is a point of the chat clear of the strip.
+    void (*activate)(HWND chat, POINT free);
+};
+
+class StripAbove : public testing::TestWithParam<Activation> {};
+
+TEST_P(StripAbove, AChatActivatedOverItLiesBelowIt) {
+    e2e::FakeQQ qq;
+    qq.Chat("other", L"杂货铺老板").Chat("seller", L"卖家小王");
+    qq.Start();
+    e2e::Qinghe app;
+    app.Start();
+    const HWND chat = qq.Hwnd("seller");
+
+    // The chat over the whole strip, reaching past its top left corner.
+    const RECT strip = RectOf(app.Window());
+    const RECT over{strip.left - 200, strip.top - 150, strip.right + 10, strip.bottom + 10};
+    SetWindowPos(chat, nullptr, over.left, over.top, over.right - over.left,
+                 over.bottom - over.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        const RECT now = RectOf(chat);
+        return EqualRect(&now, &over);
+    })) << "the chat did not move over the strip";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() != chat; }));
+
+    SetWindowPos(chat, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    GetParam().activate(chat, {over.left + 100, over.top + 75});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return GetForegroundWindow() == chat; }))
+        << "the chat did not come to the front";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Above(chat, qq.Hwnd("other")); }))
+        << "the chat was not raised: " << testing::PrintToString(qq.ZOrder());
+
+    // Once raised, on the screen too, the strip is on top, and stays so.
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        const Overlap now = Look(app);
+        return now.stripFound && now.stripShown;
+    })) << "the chat covers the strip";
+    const auto end = std::chrono::steady_clock::now() + e2e::kQuietPeriod;
+    while (std::chrono::steady_clock::now() < end) {
+        const Overlap now = Look(app);
+        ASSERT_TRUE(now.stripFound) << "the system finds the chat where it covers the strip";
+        ASSERT_TRUE(now.stripShown) << "the screen shows the chat over the strip";
+        ASSERT_TRUE(Above(app.Window(), chat));
+        Sleep(20);
+    }
+    EXPECT_EQ(GetForegroundWindow(), chat) << "the strip took the front";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chat, StripAbove,
+    testing::Values(Activation{"clicked", [](HWND, POINT free) { ClickAt(free); }},
+                    Activation{"brought_forward_by_a_program",
+                               [](HWND chat, POINT) { SetForegroundWindow(chat); }}),
+    [](const testing::TestParamInfo<Activation>& p) { return std::string(p.param.name); });
+
+}  // namespace
