@@ -35,6 +35,22 @@ SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bo
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+SIZE FitClient(HWND window, int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
+               bool hasMenu, UINT dpiValue) {
+    SIZE outer = OuterSize(clientWidth, clientHeight, style, exStyle, hasMenu, dpiValue);
+    constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, kSizeOnly);
+    RECT client;
+    GetClientRect(window, &client);
+    const int wider = clientWidth - (client.right - client.left);
+    const int taller = clientHeight - (client.bottom - client.top);
+    if (wider == 0 && taller == 0) return outer;
+    outer.cx += wider;
+    outer.cy += taller;
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, kSizeOnly);
+    return outer;
+}
+
 HFONT CreateMessageFont(UINT dpiValue) {
     static const auto parametersForDpi =
         User32Function<BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");

@@ -94,9 +94,9 @@ void LayOut() {
               Px(layout::kCheck截屏时隐藏.height));
 }
 
-SIZE OuterSize() {
-    return dpi::OuterSize(Px(layout::kClientWidth), Px(layout::kClientHeight), kStyle, kExStyle,
-                          true, g_form.dpi);
+SIZE FitClient() {
+    return dpi::FitClient(g_form.window, Px(layout::kClientWidth), Px(layout::kClientHeight),
+                          kStyle, kExStyle, true, g_form.dpi);
 }
 
 HMENU CreateMenuBar() {
@@ -529,7 +529,7 @@ bool RegisterFormClass(HINSTANCE instance) {
 
 // Before the window is first shown: into the corner above the taskbar, on top.
 void Form截屏_Load() {
-    const SIZE outer = OuterSize();
+    const SIZE outer = FitClient();
     const placement::Point corner = placement::StartPosition({outer.cx, outer.cy}, g_form.dpi);
     SetWindowPos(g_form.window, nullptr, corner.x, corner.y, outer.cx, outer.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);

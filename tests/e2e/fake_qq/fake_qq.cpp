@@ -701,6 +701,10 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     EndWithParent();
+    // Its taskbar stands for the shell's, which is DPI-aware: its pixels are
+    // the screen's. Unaware, Wine 10 reports its windows scaled to aware
+    // readers (1.5 times at 144 DPI) while it draws them unscaled.
+    SetProcessDPIAware();
     std::string scenario;
     if (!ReadFile(argv[1], scenario)) Fail("cannot read the scenario");
     ParseScenario(scenario);
