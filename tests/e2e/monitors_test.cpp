@@ -51,7 +51,11 @@ TEST(TwoMonitors, PictureHoldsEveryMonitor) {
     const auto monitors = Monitors();
     for (const RECT& m : monitors)
         if (m.right <= 0) left = &m;
-    ASSERT_TRUE(left) << "no monitor left of the primary";
+    ASSERT_TRUE(left) << "no monitor left of the primary; the virtual screen is "
+                      << GetSystemMetrics(SM_CXVIRTUALSCREEN) << "x"
+                      << GetSystemMetrics(SM_CYVIRTUALSCREEN) << " at "
+                      << GetSystemMetrics(SM_XVIRTUALSCREEN) << ","
+                      << GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int originX = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int originY = GetSystemMetrics(SM_YVIRTUALSCREEN);
 

@@ -454,6 +454,11 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             // Keep Alt+key away from the system menu loop, which would eat keys.
             return 0;
         }
+        case WM_SYSCHAR:
+            // Alt+S is QQ's send key, not a menu's: let through, Windows would
+            // start the menu loop, and under Wine 10 its pointer grab resyncs
+            // the keys with X's, releasing the Ctrl of the Ctrl+Enter after it.
+            return 0;
         case WM_PAINT:
             Paint(hwnd);
             return 0;
