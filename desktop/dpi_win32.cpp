@@ -42,11 +42,8 @@ SIZE FitClient(HWND window, int clientWidth, int clientHeight, DWORD style, DWOR
     SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, kSizeOnly);
     RECT client;
     GetClientRect(window, &client);
-    const int wider = clientWidth - (client.right - client.left);
-    const int taller = clientHeight - (client.bottom - client.top);
-    if (wider == 0 && taller == 0) return outer;
-    outer.cx += wider;
-    outer.cy += taller;
+    outer.cx += clientWidth - client.right;
+    outer.cy += clientHeight - client.bottom;
     SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, kSizeOnly);
     return outer;
 }

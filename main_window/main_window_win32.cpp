@@ -475,6 +475,13 @@ LRESULT Form截屏_Message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETMINMAXINFO:
+        // The strip is smaller than the least a captioned window may be
+        // dragged to; a system that applies that least to it (Wine 10 at
+        // 200 %, its metrics at one DPI and the window at another) would
+        // widen it past the screen's edge.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {0, 0};
+        return 0;
     case WM_DISPLAYCHANGE:
         Form截屏_DesktopChanged();
         break;
