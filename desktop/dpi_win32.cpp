@@ -35,6 +35,19 @@ SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bo
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+SIZE FitClient(HWND window, int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
+               bool hasMenu, UINT dpiValue) {
+    SIZE outer = OuterSize(clientWidth, clientHeight, style, exStyle, hasMenu, dpiValue);
+    constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, kSizeOnly);
+    RECT client;
+    GetClientRect(window, &client);
+    outer.cx += clientWidth - client.right;
+    outer.cy += clientHeight - client.bottom;
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, kSizeOnly);
+    return outer;
+}
+
 HFONT CreateMessageFont(UINT dpiValue) {
     static const auto parametersForDpi =
         User32Function<BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");

@@ -13,6 +13,13 @@ UINT OfWindow(HWND window);
 SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, bool hasMenu,
                UINT dpiValue);
 
+// Gives the window the client size asked for and returns its outer size: the
+// frame as the system reckons it first, then grown by what the client area
+// still lacks, since the frame drawn may differ (Wine 10's, at some scales)
+// and a narrow window's menu bar may wrap onto a second row.
+SIZE FitClient(HWND window, int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
+               bool hasMenu, UINT dpiValue);
+
 // The system's message font at the given DPI; the caller deletes it.
 HFONT CreateMessageFont(UINT dpiValue);
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "desktop/desktop.h"
+#include "desktop/window_event_filter.h"
 
 namespace desktop {
 namespace {
@@ -11,47 +12,52 @@ WindowChangeHandler g_handler = nullptr;
 HWINEVENTHOOK g_shownOrGone = nullptr;  // create, destroy, show, hide
 HWINEVENTHOOK g_renamed = nullptr;
 
-// Whether the thread belongs to another process. Windows XP cannot tell
-// (no GetProcessIdOfThread), nor can anyone for a thread already gone: then no.
-bool OfAnotherProcess(DWORD threadId) {
+static_assert(kEventCreate == EVENT_OBJECT_CREATE && kEventDestroy == EVENT_OBJECT_DESTROY &&
+              kEventShow == EVENT_OBJECT_SHOW && kEventHide == EVENT_OBJECT_HIDE &&
+              kEventRename == EVENT_OBJECT_NAMECHANGE);
+static_assert(kObjectWindow == OBJID_WINDOW && kChildSelf == CHILDID_SELF);
+
+// Whose process a thread belongs to. Windows XP cannot tell (no
+// GetProcessIdOfThread), nor can anyone for a thread already gone.
+Whose WhoseThread(DWORD threadId) {
     using ProcessOfThreadFn = DWORD(WINAPI*)(HANDLE);
     static const auto processOfThread = reinterpret_cast<ProcessOfThreadFn>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetProcessIdOfThread")));
-    if (!processOfThread || threadId == 0 || threadId == GetCurrentThreadId()) return false;
+    if (threadId == GetCurrentThreadId()) return Whose::kThisProgram;
+    if (!processOfThread || threadId == 0) return Whose::kUnknown;
     HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId);
-    if (!thread) return false;
+    if (!thread) return Whose::kUnknown;
     const DWORD process = processOfThread(thread);
     CloseHandle(thread);
-    return process != 0 && process != GetCurrentProcessId();
+    if (process == 0) return Whose::kUnknown;
+    return process == GetCurrentProcessId() ? Whose::kThisProgram : Whose::kAnotherProgram;
 }
 
-ChangeKind KindOf(DWORD event) {
-    if (event == EVENT_OBJECT_CREATE) return ChangeKind::kCreated;
-    if (event == EVENT_OBJECT_NAMECHANGE) return ChangeKind::kRenamed;
-    return ChangeKind::kShownOrHidden;
+Whose WhoseWindow(HWND hwnd) {
+    DWORD process = 0;
+    if (!GetWindowThreadProcessId(hwnd, &process) || process == 0) return Whose::kUnknown;
+    return process == GetCurrentProcessId() ? Whose::kThisProgram : Whose::kAnotherProgram;
 }
 
+// Only the facts are gathered here; ChangeTold decides. A destroyed window
+// can no longer say whose it was, or whether it was top-level; the thread
+// that destroyed it, its own, can say whose.
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child,
                             DWORD eventThread, DWORD) {
-    if (!g_handler || !hwnd || object != OBJID_WINDOW || child != CHILDID_SELF) return;
-    // A destroyed window can no longer say whose it was, or whether it was
-    // top-level; the thread that destroyed it, its own, can say whose.
-    const Window window = reinterpret_cast<Window>(hwnd);
-    if (event == EVENT_OBJECT_DESTROY) {
-        g_handler({ChangeKind::kDestroyed, OfAnotherProcess(eventThread), window});
-        return;
-    }
-    // Only other programs' top-level windows are listed: a message-only
-    // window's parent is the message window, not the desktop. Wine tells of
-    // the program's own windows (its message boxes) even when asked not to.
-    DWORD process = 0;
-    if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow() ||
-        !GetWindowThreadProcessId(hwnd, &process) || process == GetCurrentProcessId()) {
-        return;
-    }
-    g_handler({KindOf(event), true, window});
+    if (!g_handler || !hwnd) return;
+    const bool destroyed = event == EVENT_OBJECT_DESTROY;
+    const WindowEventFacts facts{
+        event,
+        object,
+        child,
+        reinterpret_cast<Window>(hwnd),
+        !destroyed && GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow(),
+        destroyed ? WhoseThread(eventThread) : WhoseWindow(hwnd)};
+    if (const auto change = ChangeTold(facts)) g_handler(*change);
 }
 
+// Windows skips the program's own windows' events; Wine 10 tells them all
+// the same, which ChangeTold filters.
 HWINEVENTHOOK Hook(DWORD first, DWORD last) {
     return SetWinEventHook(first, last, nullptr, OnWindowEvent, 0, 0,
                            WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);

@@ -70,18 +70,10 @@ void Sub布置Text1(UINT windowDpi) {
 
 // Gives the window its client size and centres it on the screen.
 void Sub居中窗口(HWND form, UINT windowDpi) {
-    const int clientHeight = Pixels(kClientHeightTwips, windowDpi);
-    const SIZE outer = dpi::OuterSize(Pixels(kClientWidthTwips, windowDpi), clientHeight, kStyle,
-                                      kExStyle, true, windowDpi);
-    const int width = outer.cx;
-    int height = outer.cy;
-    SetWindowPos(form, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    // The adjustment counts one row of menu; a narrow window wraps the menu
-    // bar onto a second row, so grow by what the client area still lacks.
-    RECT client;
-    GetClientRect(form, &client);
-    height += clientHeight - (client.bottom - client.top);
+    const SIZE outer = dpi::FitClient(form, Pixels(kClientWidthTwips, windowDpi),
+                                      Pixels(kClientHeightTwips, windowDpi), kStyle, kExStyle,
+                                      true, windowDpi);
+    const int width = outer.cx, height = outer.cy;
 
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;

@@ -95,9 +95,9 @@ void LayOut() {
               Px(layout::kCheck截屏时隐藏.height));
 }
 
-SIZE OuterSize() {
-    return dpi::OuterSize(Px(layout::kClientWidth), Px(layout::kClientHeight), kStyle, kExStyle,
-                          true, g_form.dpi);
+SIZE FitClient() {
+    return dpi::FitClient(g_form.window, Px(layout::kClientWidth), Px(layout::kClientHeight),
+                          kStyle, kExStyle, true, g_form.dpi);
 }
 
 constexpr UINT kHelpMenuPosition = 1;  // 帮助, after 致刷手
@@ -462,6 +462,13 @@ LRESULT Form截屏_Message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_DPICHANGED:
         Form截屏_DpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETMINMAXINFO:
+        // The strip is smaller than the least a captioned window may be
+        // dragged to; a system that applies that least to it (Wine 10 at
+        // 200 %, its metrics at one DPI and the window at another) would
+        // widen it past the screen's edge.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {0, 0};
+        return 0;
     case WM_DISPLAYCHANGE:
         Form截屏_DesktopChanged();
         break;
@@ -514,7 +521,7 @@ bool RegisterFormClass(HINSTANCE instance) {
 
 // Before the window is first shown: into the corner above the taskbar, on top.
 void Form截屏_Load() {
-    const SIZE outer = OuterSize();
+    const SIZE outer = FitClient();
     const placement::Point corner = placement::StartPosition({outer.cx, outer.cy}, g_form.dpi);
     SetWindowPos(g_form.window, nullptr, corner.x, corner.y, outer.cx, outer.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);

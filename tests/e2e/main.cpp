@@ -41,6 +41,9 @@ bool Exists(const std::wstring& path) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // As a test tool on Windows must be, to measure in the screen's own
+    // pixels: a program that is not sees 96 DPI and a screen scaled to it.
+    SetProcessDPIAware();
     testing::InitGoogleTest(&argc, argv);
 
     e2e::Config config{Env(L"QINGHE_EXE"), Env(L"QINGHE_FAKE_QQ"), Env(L"QINGHE_E2E_WORK")};

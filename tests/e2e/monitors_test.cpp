@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "harness/bystanders.h"
@@ -26,6 +27,32 @@ std::vector<RECT> Monitors() {
     std::vector<RECT> monitors;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
     return monitors;
+}
+
+BOOL CALLBACK SayMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM said) {
+    auto text = [](const RECT& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+    };
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        *reinterpret_cast<std::string*>(said) +=
+            "monitor " + text(info.rcMonitor) + " work area " + text(info.rcWork) + "; ";
+    }
+    return TRUE;
+}
+
+// Each monitor and its work area, and the virtual screen, as the system
+// tells them: Wine 10 reading Xinerama puts every monitor at 0,0 and the
+// virtual screen on the primary alone, though the work areas are right.
+std::string MonitorsSaid() {
+    std::string said;
+    EnumDisplayMonitors(nullptr, nullptr, SayMonitor, reinterpret_cast<LPARAM>(&said));
+    return said + "virtual screen " + std::to_string(GetSystemMetrics(SM_CXVIRTUALSCREEN)) + "x" +
+           std::to_string(GetSystemMetrics(SM_CYVIRTUALSCREEN)) + " at " +
+           std::to_string(GetSystemMetrics(SM_XVIRTUALSCREEN)) + "," +
+           std::to_string(GetSystemMetrics(SM_YVIRTUALSCREEN));
 }
 
 // A patch of a monitor's, in from its top-left corner.
@@ -51,7 +78,7 @@ TEST(TwoMonitors, PictureHoldsEveryMonitor) {
     const auto monitors = Monitors();
     for (const RECT& m : monitors)
         if (m.right <= 0) left = &m;
-    ASSERT_TRUE(left) << "no monitor left of the primary";
+    ASSERT_TRUE(left) << "no monitor left of the primary: " << MonitorsSaid();
     const int originX = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int originY = GetSystemMetrics(SM_YVIRTUALSCREEN);
 

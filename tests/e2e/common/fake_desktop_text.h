@@ -25,6 +25,12 @@ inline constexpr UINT kOpenMessage = WM_APP + 3;
 inline constexpr UINT kPassClipboardMessage = WM_APP + 12;
 // Posted to a fake window: it logs the keys it holds ("holds NAME KEYS").
 inline constexpr UINT kHeldMessage = WM_APP + 0x23;
+// Sent to a fake window: it makes a part of its own, one that is no chat, and
+// returns the handle the part's window events name: wParam kMakeChild, a
+// child window shown and renamed; kMakeMessageOnly, a message-only window
+// shown and renamed; kMakeCaret, a caret in the window shown and hidden.
+inline constexpr UINT kMakeMessage = WM_APP + 0x24;
+enum MakeWhat : WPARAM { kMakeChild, kMakeMessageOnly, kMakeCaret };
 
 inline std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};

@@ -403,6 +403,27 @@ void PassClipboardOn() {
     }
 }
 
+// A part of the window that is no chat: its events are no chat's either.
+HWND MakePart(HWND hwnd, WPARAM what) {
+    if (what == fake_desktop_text::kMakeCaret) {
+        // With the events Windows raises for it; Wine raises none.
+        CreateCaret(hwnd, nullptr, 2, 16);
+        ShowCaret(hwnd);
+        NotifyWinEvent(EVENT_OBJECT_SHOW, hwnd, OBJID_CARET, CHILDID_SELF);
+        HideCaret(hwnd);
+        NotifyWinEvent(EVENT_OBJECT_HIDE, hwnd, OBJID_CARET, CHILDID_SELF);
+        DestroyCaret();
+        return hwnd;
+    }
+    const bool child = what == fake_desktop_text::kMakeChild;
+    HWND part = CreateWindowExW(0, L"Static", L"张三", child ? WS_CHILD : 0, 0, 0, 40, 20,
+                                child ? hwnd : HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+    ShowWindow(part, SW_SHOWNOACTIVATE);
+    SetWindowTextW(part, L"李四");
+    return part;
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_KEYDOWN:
@@ -433,6 +454,11 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             // Keep Alt+key away from the system menu loop, which would eat keys.
             return 0;
         }
+        case WM_SYSCHAR:
+            // Alt+S is QQ's send key, not a menu's: let through, Windows would
+            // start the menu loop, and under Wine 10 its pointer grab resyncs
+            // the keys with X's, releasing the Ctrl of the Ctrl+Enter after it.
+            return 0;
         case WM_PAINT:
             Paint(hwnd);
             return 0;
@@ -466,6 +492,8 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Log("holds\t" + NameOf(hwnd) + "\t" + held_keys::Of(hwnd));
             return 0;
         }
+        case fake_desktop_text::kMakeMessage:
+            return reinterpret_cast<LRESULT>(MakePart(hwnd, wp));
         case fake_desktop_text::kOpenMessage:
             if (wp < g_scripted.size() && g_scripted[wp].later && !g_scripted[wp].hwnd) {
                 CreateOnThisThread(g_scripted[wp], static_cast<int>(wp));
@@ -678,6 +706,10 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     EndWithParent();
+    // Its taskbar stands for the shell's, which is DPI-aware: its pixels are
+    // the screen's. Unaware, Wine 10 reports its windows scaled to aware
+    // readers (1.5 times at 144 DPI) while it draws them unscaled.
+    SetProcessDPIAware();
     std::string scenario;
     if (!ReadFile(argv[1], scenario)) Fail("cannot read the scenario");
     ParseScenario(scenario);
