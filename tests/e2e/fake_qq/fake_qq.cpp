@@ -366,12 +366,15 @@ void Paint(HWND hwnd) {
 }
 
 // The thread answers nothing for that long, as QQ's while it loads a history.
+// Its page is busy before the spell is logged and free only after: whoever
+// waits for the log line finds the page answering nothing, and whatever the
+// page answered after the spell comes after its end in the log.
 void BeBusy(HWND hwnd, DWORD ms) {
-    Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(ms));
     page::SetBusy(hwnd, true);
+    Log("busy\t" + NameOf(hwnd) + "\t" + std::to_string(ms));
     Sleep(ms);
-    page::SetBusy(hwnd, false);
     Log("free\t" + NameOf(hwnd));
+    page::SetBusy(hwnd, false);
 }
 
 void CopyAsOwner(HWND hwnd) {
