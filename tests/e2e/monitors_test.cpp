@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,18 +104,21 @@ TEST(TwoMonitors, PictureHoldsEveryMonitor) {
             << "no monitor at " << a.left << "," << a.top << "-" << a.right << "," << a.bottom
             << ": " << MonitorsSaid();
     }
-    const RECT* left = nullptr;
-    for (const RECT& m : monitors)
-        if (m.right <= 0) left = &m;
-    ASSERT_TRUE(left) << "no monitor left of the primary: " << MonitorsSaid();
+    ASSERT_TRUE(
+        std::any_of(monitors.begin(), monitors.end(), [](const RECT& m) { return m.right <= 0; }))
+        << "no monitor left of the primary: " << MonitorsSaid();
+    const COLORREF kColours[] = {RGB(0, 160, 80), RGB(200, 40, 160), RGB(40, 90, 220),
+                                 RGB(230, 150, 0)};
+    ASSERT_LE(monitors.size(), std::size(kColours)) << "a colour for each monitor";
     const int originX = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int originY = GetSystemMetrics(SM_YVIRTUALSCREEN);
 
     e2e::FakeQQ qq;
     qq.Chat("alice", L"张三").Taskbar(40).Start();
-    const COLORREF kLeftColour = RGB(0, 160, 80), kPrimaryColour = RGB(200, 40, 160);
-    e2e::ColourPatch onLeft(PatchOn(*left), kLeftColour);
-    e2e::ColourPatch onPrimary(PatchOn({}), kPrimaryColour);
+    // A patch of its own colour on each monitor.
+    std::vector<std::unique_ptr<e2e::ColourPatch>> patches;
+    for (size_t i = 0; i < monitors.size(); ++i)
+        patches.push_back(std::make_unique<e2e::ColourPatch>(PatchOn(monitors[i]), kColours[i]));
     e2e::Qinghe app;
     app.Start();
     e2e::ListTheOneChat(app, qq.Hwnd("alice"));
@@ -131,13 +136,13 @@ TEST(TwoMonitors, PictureHoldsEveryMonitor) {
     // its monitor lies.
     const auto picture = e2e::ClipboardPicture();
     ASSERT_TRUE(picture);
-    for (auto [patch, colour] :
-         {std::pair{PatchOn(*left), kLeftColour}, {PatchOn({}), kPrimaryColour}}) {
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        RECT patch = PatchOn(monitors[i]);
         OffsetRect(&patch, -originX, -originY);
         InflateRect(&patch, -4, -4);
-        EXPECT_EQ(picture->Dominant(patch), colour)
-            << "at " << patch.left << "," << patch.top << ": "
-            << e2e::ColourName(picture->Dominant(patch));
+        EXPECT_EQ(picture->Dominant(patch), kColours[i])
+            << "monitor " << monitors[i].left << "," << monitors[i].top << ", in the picture at "
+            << patch.left << "," << patch.top << ": " << e2e::ColourName(picture->Dominant(patch));
     }
 }
 
