@@ -3,7 +3,7 @@
 #
 #   source tools/wine_env.sh
 #   wine_env_start_xvfb [WxH]           # exports DISPLAY; the screen 1280x800 unless given
-#   wine_env_start_xvfb_monitors LAYOUT   # or: several monitors on one X screen (below)
+#   wine_env_start_xvfb_monitors LAYOUT   # or: an X server with several monitors (below)
 #   wine_env_make_prefix build/wine 96  # exports WINEPREFIX (a new one under the folder)
 #   wine_env_run some.exe args...       # Wine detached from the caller, waited for
 #   wine_env_spawn CMD... / wine_env_call CMD...   # a command that runs Wine, in the
@@ -55,16 +55,21 @@ wine_env_start_xvfb() {
   wine_env_xvfb "$size"
 }
 
-# wine_env_start_xvfb_monitors WxH+X+Y,WxH+X+Y,...: one X screen as large as
-# the monitors together, cut into them with RandR monitors, in X's pixels
-# (never negative). Wine takes the first as the primary monitor and puts its
-# top-left corner at 0,0, so "1280x800+1280+0,1280x800+0+0" gives a second
-# monitor left of the primary, at -1280,0 for Windows programs. Xvfb's own
-# +xinerama with two screens puts both at 0,0, and a server reset (the last
-# client gone) would drop the monitors: hence one screen and -noreset. The
-# prefix made next reads the monitors through Xinerama (UseXRandR=N).
+# wine_env_start_xvfb_monitors WxH+X+Y,WxH+X+Y,...: an X server with those
+# monitors, in X's pixels (never negative), the first the primary. Wine puts
+# the primary's top-left corner at 0,0, so "1280x800+1280+0,1280x800+0+0"
+# gives a second monitor left of the primary, at -1280,0 for Windows programs.
+#
+# Where Xorg's dummy driver is installed, the monitors are RandR outputs on
+# CRTCs of Xorg, as a desktop's are, and Wine reads them through RandR: the
+# only way Wine 10 places monitors, since its Xinerama view puts every
+# monitor at 0,0 and its virtual screen on the primary alone. Without it, one
+# Xvfb screen is cut with RandR monitors (Xvfb has a single output), which
+# the prefix made next reads through Xinerama (UseXRandR=N): Wine 8 places
+# those, Wine 10 does not. Either server runs with -noreset, as a server
+# reset (the last client gone) would drop the monitors.
 wine_env_start_xvfb_monitors() {
-  local layout=$1 m w h x y right=0 bottom=0 i=0 output
+  local layout=$1 m right=0 bottom=0
   local -a monitors
   IFS=, read -ra monitors <<<"$layout"
   for m in "${monitors[@]}"; do
@@ -72,7 +77,7 @@ wine_env_start_xvfb_monitors() {
       echo "wine_env: monitor '$m' is not WIDTHxHEIGHT+X+Y" >&2
       return 1
     fi
-    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
     if ((x + w > right)); then right=$((x + w)); fi
     if ((y + h > bottom)); then bottom=$((y + h)); fi
   done
@@ -80,10 +85,87 @@ wine_env_start_xvfb_monitors() {
     echo "wine_env: no monitors in '$layout'" >&2
     return 1
   fi
+  if wine_env_has_xorg_dummy; then
+    wine_env_xorg_outputs "$right" "$bottom" "${monitors[@]}"
+  else
+    echo "wine_env: no Xorg dummy driver (xserver-xorg-video-dummy): the monitors are Xvfb's," \
+      "which Wine 8 places and Wine 10 does not" >&2
+    wine_env_xvfb_monitors "$right" "$bottom" "${monitors[@]}"
+  fi
+}
+
+# Whether Xorg and its dummy driver are installed.
+wine_env_has_xorg_dummy() {
+  [[ -x /usr/lib/xorg/Xorg && -f /usr/lib/xorg/modules/drivers/dummy_drv.so ]]
+}
+
+# wine_env_xorg_outputs WIDTH HEIGHT MONITOR...: Xorg with the dummy driver,
+# one output (DUMMY0, DUMMY1...) a monitor, each given a mode of its size
+# at its place, the first made the primary. A dummy output is connected once
+# it has a mode. Xorg runs as nobody when the caller is root, which keeps it
+# off the machine's virtual terminals.
+wine_env_xorg_outputs() {
+  local right=$1 bottom=$2 m w h x y i=0 log dir
+  shift 2
+  wine_env_new_log xorg log || return 1  # makes WINE_ENV_LOGS
+  dir=$(mktemp -d "$WINE_ENV_LOGS/xorg.XXXXXX") || return 1
+  mkdir "$dir/config" || return 1
+  {
+    printf 'Section "ServerFlags"\n'
+    printf '  Option "AutoAddDevices" "false"\n  Option "DontVTSwitch" "true"\n'
+    printf 'EndSection\n'
+    printf 'Section "Device"\n  Identifier "dummy"\n  Driver "dummy"\n'
+    printf '  VideoRam %d\n' $((right * bottom * 4 / 1024 + 1024))
+    printf 'EndSection\n'
+    printf 'Section "Screen"\n  Identifier "screen"\n  Device "dummy"\n  DefaultDepth 24\n'
+    printf '  SubSection "Display"\n    Depth 24\n    Virtual %d %d\n  EndSubSection\n' \
+      "$right" "$bottom"
+    printf 'EndSection\n'
+  } >"$dir/xorg.conf" || return 1
+  local -a run=()
+  if [[ $(id -u) -eq 0 ]]; then
+    chown nobody "$dir" || return 1
+    chmod 755 "$WINE_ENV_LOGS" "$dir" || return 1
+    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  wine_env_x_server "${run[@]}" /usr/lib/xorg/Xorg -noreset -nolisten tcp -novtswitch \
+    -logfile "$dir/xorg.log" -config "$dir/xorg.conf" -configdir "$dir/config" || {
+    sed 's/^/  /' "$dir/xorg.log" >&2 2>/dev/null
+    return 1
+  }
+  local -a place=(--fb "${right}x${bottom}" --dpi 96)
+  for m in "$@"; do
+    [[ $m =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
+    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    # A mode of the monitor's size at 60 Hz (timings as a plain panel has).
+    if ! xrandr | grep -q "^  qinghe${w}x${h} "; then
+      xrandr --newmode "qinghe${w}x${h}" $(((w + 160) * (h + 30) * 60 / 1000000 + 1)) \
+        "$w" $((w + 48)) $((w + 80)) $((w + 160)) "$h" $((h + 3)) $((h + 9)) $((h + 30)) \
+        </dev/null >/dev/null 2>&1
+    fi
+    xrandr --addmode "DUMMY$i" "qinghe${w}x${h}" </dev/null >/dev/null 2>&1
+    place+=(--output "DUMMY$i" --mode "qinghe${w}x${h}" --pos "${x}x${y}")
+    if ((i == 0)); then place+=(--primary); fi
+    i=$((i + 1))
+  done
+  if ! xrandr "${place[@]}" </dev/null >/dev/null 2>&1 ||
+    (($(xrandr --listmonitors </dev/null 2>/dev/null | grep -c ' DUMMY[0-9]*$') != $#)); then
+    echo "wine_env: Xorg could not show the monitors $*:" >&2
+    xrandr </dev/null 2>&1 | sed 's/^/  /' >&2
+    wine_env_teardown
+    return 1
+  fi
+}
+
+# wine_env_xvfb_monitors WIDTH HEIGHT MONITOR...: one Xvfb screen as large as
+# the monitors together, cut into them with RandR monitors named qinghe0,
+# qinghe1... (wine_env_configure_prefix looks for them). Xvfb's own
+# +xinerama with two screens puts both at 0,0: hence one screen.
+wine_env_xvfb_monitors() {
+  local right=$1 bottom=$2 m w h x y i=0 output
+  shift 2
   wine_env_xvfb "${right}x${bottom}" -noreset || return 1
-  # The monitors are named qinghe0, qinghe1...: wine_env_configure_prefix
-  # looks for them.
-  for m in "${monitors[@]}"; do
+  for m in "$@"; do
     [[ $m =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
     w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
     # The millimetres make 96 DPI; only the first monitor takes the output.
@@ -106,10 +188,20 @@ wine_env_has_monitors() {
 
 # wine_env_xvfb WIDTHxHEIGHT [Xvfb options...]
 wine_env_xvfb() {
-  local size=$1 numfile i
+  local size=$1
   shift
+  wine_env_x_server Xvfb -screen 0 "${size}x24" -nolisten tcp "$@" || {
+    echo "wine_env: Xvfb did not start" >&2
+    return 1
+  }
+}
+
+# wine_env_x_server COMMAND...: starts an X server (COMMAND, given
+# -displayfd) and exports DISPLAY, or returns 1 if it does not come up.
+wine_env_x_server() {
+  local numfile i
   numfile=$(mktemp) || return 1
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$numfile" </dev/null >/dev/null 2>&1 &
+  "$@" -displayfd 3 3>"$numfile" </dev/null >/dev/null 2>&1 &
   WINE_ENV_XVFB_PID=$!
   for ((i = 0; i < 200; i++)); do
     if [[ -s $numfile ]] && grep -q '^[0-9]\+$' "$numfile"; then
@@ -125,7 +217,6 @@ wine_env_xvfb() {
   kill "$WINE_ENV_XVFB_PID" 2>/dev/null
   wait "$WINE_ENV_XVFB_PID" 2>/dev/null
   WINE_ENV_XVFB_PID=
-  echo "wine_env: Xvfb did not start" >&2
   return 1
 }
 
@@ -264,8 +355,9 @@ wine_env_use_prefix() {
 # - Chinese fonts mapped to one that renders cleanly at dialog sizes;
 # - Wine's Marlett font, without which caption buttons show as letters;
 # - optionally a display resolution (LogPixels) other than 96 DPI;
-# - with several monitors, Xinerama's view of them rather than RandR's, which
-#   knows only the one output; Wine reads it when its server starts again.
+# - with Xvfb's monitors (wine_env_xvfb_monitors), Xinerama's view of them
+#   rather than RandR's, which knows only Xvfb's one output; Wine reads it
+#   when its server starts again.
 wine_env_configure_prefix() {
   local dpi=${1:-} monitors= rc=0
   wine_env_has_monitors && monitors=1

@@ -1,10 +1,13 @@
 // The picture is the whole virtual screen: every monitor, one left of the
 // primary included. Run with several monitors (QINGHE_E2E_MONITORS, the
 // e2e_monitors test); a run that asked for none skips these, and one whose
-// monitors did not all take effect fails them.
+// monitors did not all take effect where they were asked for fails them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,8 @@ namespace {
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (GetMonitorInfoW(monitor, &info)) reinterpret_cast<std::vector<RECT>*>(list)->push_back(info.rcMonitor);
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<RECT>*>(list)->push_back(info.rcMonitor);
     return TRUE;
 }
 
@@ -44,8 +48,9 @@ BOOL CALLBACK SayMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM said) {
 }
 
 // Each monitor and its work area, and the virtual screen, as the system
-// tells them: Wine 10 reading Xinerama puts every monitor at 0,0 and the
-// virtual screen on the primary alone, though the work areas are right.
+// tells them: what a layout that did not take effect looks like (Wine 10
+// reading Xinerama puts every monitor at 0,0 and the virtual screen on the
+// primary alone, though the work areas are right).
 std::string MonitorsSaid() {
     std::string said;
     EnumDisplayMonitors(nullptr, nullptr, SayMonitor, reinterpret_cast<LPARAM>(&said));
@@ -60,33 +65,60 @@ RECT PatchOn(const RECT& monitor) {
     return {monitor.left + 200, monitor.top + 150, monitor.left + 500, monitor.top + 350};
 }
 
-// How many monitors the run asked for: QINGHE_E2E_MONITORS lists them,
-// comma-separated; none when it is not set.
-int MonitorsAskedFor() {
-    wchar_t layout[512];
-    const DWORD n = GetEnvironmentVariableW(L"QINGHE_E2E_MONITORS", layout, 512);
-    if (n == 0 || n >= 512) return 0;
-    return 1 + static_cast<int>(std::count(layout, layout + n, L','));
+// The monitors the run asked for, as Windows programs should see them:
+// QINGHE_E2E_MONITORS lists them in X's pixels, WxH+X+Y comma-separated, the
+// primary first, whose top-left corner is 0,0 for Windows programs. None when
+// it is not set; an empty list when it does not parse.
+std::vector<RECT> MonitorsAskedFor(bool* set) {
+    char layout[512];
+    const DWORD n = GetEnvironmentVariableA("QINGHE_E2E_MONITORS", layout, sizeof layout);
+    *set = n > 0 && n < sizeof layout;
+    std::vector<RECT> asked;
+    if (!*set) return asked;
+    for (const char* at = layout; *at;) {
+        int w, h, x, y, used = 0;
+        if (std::sscanf(at, "%dx%d+%d+%d%n", &w, &h, &x, &y, &used) != 4) return {};
+        asked.push_back({x, y, x + w, y + h});
+        at += used;
+        if (*at == ',')
+            ++at;
+        else if (*at)
+            return {};
+    }
+    const POINT origin = asked.empty() ? POINT{} : POINT{asked[0].left, asked[0].top};
+    for (RECT& r : asked) OffsetRect(&r, -origin.x, -origin.y);
+    return asked;
 }
 
 TEST(TwoMonitors, PictureHoldsEveryMonitor) {
-    const int asked = MonitorsAskedFor();
-    if (asked == 0) GTEST_SKIP() << "run with QINGHE_E2E_MONITORS (the e2e_monitors test)";
-    ASSERT_GE(asked, 2) << "the layout asks for one monitor";
-    ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), asked) << "Wine does not show the monitors asked for";
-    const RECT* left = nullptr;
+    bool set = false;
+    const auto asked = MonitorsAskedFor(&set);
+    if (!set) GTEST_SKIP() << "run with QINGHE_E2E_MONITORS (the e2e_monitors test)";
+    ASSERT_GE(asked.size(), 2u) << "the layout asks for fewer than two monitors, or does not parse";
     const auto monitors = Monitors();
-    for (const RECT& m : monitors)
-        if (m.right <= 0) left = &m;
-    ASSERT_TRUE(left) << "no monitor left of the primary: " << MonitorsSaid();
+    ASSERT_EQ(monitors.size(), asked.size())
+        << "Wine does not show the monitors asked for: " << MonitorsSaid();
+    for (const RECT& a : asked) {
+        EXPECT_TRUE(std::any_of(monitors.begin(), monitors.end(),
+                                [&](const RECT& m) { return EqualRect(&m, &a); }))
+            << "no monitor at " << a.left << "," << a.top << "-" << a.right << "," << a.bottom
+            << ": " << MonitorsSaid();
+    }
+    ASSERT_TRUE(
+        std::any_of(monitors.begin(), monitors.end(), [](const RECT& m) { return m.right <= 0; }))
+        << "no monitor left of the primary: " << MonitorsSaid();
+    const COLORREF kColours[] = {RGB(0, 160, 80), RGB(200, 40, 160), RGB(40, 90, 220),
+                                 RGB(230, 150, 0)};
+    ASSERT_LE(monitors.size(), std::size(kColours)) << "a colour for each monitor";
     const int originX = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int originY = GetSystemMetrics(SM_YVIRTUALSCREEN);
 
     e2e::FakeQQ qq;
     qq.Chat("alice", L"张三").Taskbar(40).Start();
-    const COLORREF kLeftColour = RGB(0, 160, 80), kPrimaryColour = RGB(200, 40, 160);
-    e2e::ColourPatch onLeft(PatchOn(*left), kLeftColour);
-    e2e::ColourPatch onPrimary(PatchOn({}), kPrimaryColour);
+    // A patch of its own colour on each monitor.
+    std::vector<std::unique_ptr<e2e::ColourPatch>> patches;
+    for (size_t i = 0; i < monitors.size(); ++i)
+        patches.push_back(std::make_unique<e2e::ColourPatch>(PatchOn(monitors[i]), kColours[i]));
     e2e::Qinghe app;
     app.Start();
     e2e::ListTheOneChat(app, qq.Hwnd("alice"));
@@ -104,13 +136,13 @@ TEST(TwoMonitors, PictureHoldsEveryMonitor) {
     // its monitor lies.
     const auto picture = e2e::ClipboardPicture();
     ASSERT_TRUE(picture);
-    for (auto [patch, colour] : {std::pair{PatchOn(*left), kLeftColour},
-                                 {PatchOn({}), kPrimaryColour}}) {
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        RECT patch = PatchOn(monitors[i]);
         OffsetRect(&patch, -originX, -originY);
         InflateRect(&patch, -4, -4);
-        EXPECT_EQ(picture->Dominant(patch), colour)
-            << "at " << patch.left << "," << patch.top << ": "
-            << e2e::ColourName(picture->Dominant(patch));
+        EXPECT_EQ(picture->Dominant(patch), kColours[i])
+            << "monitor " << monitors[i].left << "," << monitors[i].top << ", in the picture at "
+            << patch.left << "," << patch.top << ": " << e2e::ColourName(picture->Dominant(patch));
     }
 }
 

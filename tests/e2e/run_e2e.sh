@@ -17,8 +17,9 @@
 # skip by design in this run, e.g. outside their own screen;
 # QINGHE_E2E_DPI sets the prefix's LogPixels; QINGHE_E2E_SCREEN (WIDTHxHEIGHT,
 # default 1280x800) the virtual screen's size; QINGHE_E2E_MONITORS (WxH+X+Y,...,
-# the primary first; see wine_env_start_xvfb_monitors) several monitors instead
-# of one screen; QINGHE_E2E_WINEARCH=win64 makes a 64-bit prefix (default
+# the primary first; see wine_env_start_xvfb_monitors) several monitors, as
+# RandR outputs of Xorg's dummy driver where it is installed, instead of one
+# Xvfb screen; QINGHE_E2E_WINEARCH=win64 makes a 64-bit prefix (default
 # win32); QINGHE_E2E_WM=openbox runs openbox on the X server and has Wine's
 # windows managed and decorated by it, as on a desktop (default: no window
 # manager, Wine's windows unmanaged); QINGHE_E2E_KEEP=1 keeps the scratch folder (prefix, scenario and key
