@@ -4,7 +4,8 @@
 # server, a CJK font, the zh_CN.UTF-8 locale, Python for tools/release.sh's
 # zip, ps for the Wine teardown (tools/wine_env.sh), and openbox, the window
 # manager of the managed end-to-end run and of the demo, with xprop, which
-# tells whether a window manager runs. Run as root; safe to
+# tells whether a window manager runs, and Xorg's dummy driver, the X server
+# of the two-monitor run. Run as root; safe to
 # rerun: only what is missing is installed, and it prints one line per install.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -21,6 +22,10 @@ packages=(
   xvfb x11-xserver-utils fonts-wqy-microhei locales
   python3 procps openbox x11-utils
 )
+# An X server with outputs of its own for the two-monitor tests: Wine 10
+# places monitors only by RandR's outputs, which Xvfb has one of. Without
+# recommends, which would bring logind and mesa.
+bare_packages=(xserver-xorg-core xserver-xorg-video-dummy)
 
 # wine32 lives in the i386 archive.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -33,12 +38,15 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'
 }
 
-missing=()
+missing=() missing_bare=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
+for p in "${bare_packages[@]}"; do
+  installed "$p" || missing_bare+=("$p")
+done
 
-if ((${#missing[@]})) || [[ ${need_update:-} ]]; then
+if ((${#missing[@]} + ${#missing_bare[@]})) || [[ ${need_update:-} ]]; then
   apt-get update -qq >/dev/null
 fi
 if ((${#missing[@]})); then
@@ -46,6 +54,10 @@ if ((${#missing[@]})); then
   # With recommends: Wine's X11 driver wants the X extension libraries and
   # fonts-wine that libwine only recommends.
   apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if ((${#missing_bare[@]})); then
+  for p in "${missing_bare[@]}"; do echo "setup.sh: installing $p"; done
+  apt-get install -y -qq --no-install-recommends "${missing_bare[@]}" >/dev/null
 fi
 
 # Wine mangles non-ASCII command lines without a real glibc locale.
