@@ -90,9 +90,21 @@ void DragByCaption(const e2e::Qinghe& app, int dx, int dy, int grabX = -1) {
         throw e2e::Failure("the press on the caption did not start a drag");
     constexpr int kSteps = 10;
     for (int step = 1; step <= kSteps; ++step) {
-        Mouse(0, {from.x + dx * step / kSteps, from.y + dy * step / kSteps});
+        const POINT to{from.x + dx * step / kSteps, from.y + dy * step / kSteps};
+        Mouse(0, to);
+        // The cursor stays on the screen. Under Wine 10 its position as read
+        // can lag behind the move for a moment, even show an older one.
+        const POINT onScreen{std::clamp<int>(to.x, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                                             GetSystemMetrics(SM_XVIRTUALSCREEN) +
+                                                 GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1),
+                             std::clamp<int>(to.y, GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                             GetSystemMetrics(SM_YVIRTUALSCREEN) +
+                                                 GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1)};
         POINT cursor{};
-        GetCursorPos(&cursor);
+        e2e::WaitUntil([&] {
+            GetCursorPos(&cursor);
+            return cursor.x == onScreen.x && cursor.y == onScreen.y;
+        });
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor);
