@@ -4,7 +4,8 @@
 # server, a CJK font, the zh_CN.UTF-8 locale, Python for tools/release.sh's
 # zip, ps for the Wine teardown (tools/wine_env.sh), and openbox, the window
 # manager of the managed end-to-end run and of the demo, with xprop, which
-# tells whether a window manager runs. Run as root; safe to
+# tells whether a window manager runs, and xdotool, the managed run's hand on
+# the X server's own pointer. Run as root; safe to
 # rerun: only what is missing is installed, and it prints one line per install.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -19,7 +20,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine32:i386 wine64
   xvfb x11-xserver-utils fonts-wqy-microhei locales
-  python3 procps openbox x11-utils
+  python3 procps openbox x11-utils xdotool
 )
 
 # wine32 lives in the i386 archive.
