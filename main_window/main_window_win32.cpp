@@ -435,8 +435,8 @@ void Form截屏_PositionChanged(const WINDOWPOS& pos) {
     // Minimized or restored, it moves to or from its icon: no user's move.
     const bool fromIcon = g_form.iconic;
     g_form.iconic = IsIconic(g_form.window);
-    if (g_form.placing || (pos.flags & SWP_NOMOVE) || fromIcon || g_form.iconic ||
-        !IsWindowVisible(g_form.window)) {
+    if (g_form.placing || g_form.placement.moving || (pos.flags & SWP_NOMOVE) || fromIcon ||
+        g_form.iconic || !IsWindowVisible(g_form.window)) {
         return;
     }
     RECT now = {};
