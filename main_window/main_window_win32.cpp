@@ -32,6 +32,10 @@ constexpr int kItemPadding = 60;  // twips above and below a list item's text, t
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT_PTR kLookTimer = 2;
 constexpr UINT_PTR kSentTimer = 3;  // run_display's
+constexpr UINT_PTR kShownTimer = 4;  // the strip, shown again, may take the front again
+// A window manager offers the front to a window it maps, however it was shown;
+// by then it has made its offer.
+constexpr UINT kShownMs = 500;
 
 struct Form截屏 {
     HWND window = nullptr;
@@ -46,6 +50,9 @@ struct Form截屏 {
     UINT dpi = 96;
     placement::State placement;      // anchored to its corner, or where the user put it
     bool placeWhenRestored = false;  // the desktop changed while it was minimized
+    bool placing = false;            // inside a move of this program's own
+    RECT beforeMove = {};            // where it was as the system began to move it
+    bool iconic = false;             // minimized, as the system last moved it
     selector::Selector selector;     // what ComboQQ昵称 shows, and when that changes
     run_display::State strip;        // what Comman截屏 shows of a run
     focus::State focus;              // where the focus goes
@@ -234,12 +241,22 @@ void OnWindowChange(desktop::WindowChange change) {
     Render(selector::WindowChanged(g_form.selector, change));
 }
 
+void MayActivate(bool may) {
+    const LONG style = GetWindowLongW(g_form.window, GWL_EXSTYLE);
+    SetWindowLongW(g_form.window, GWL_EXSTYLE,
+                   may ? style & ~WS_EX_NOACTIVATE : style | WS_EX_NOACTIVATE);
+}
+
 void Form截屏_Timer(WPARAM id) {
     if (id == kSettleTimer) Render(selector::TimerFired(g_form.selector, selector::Timer::kSettle));
     if (id == kLookTimer) Render(selector::TimerFired(g_form.selector, selector::Timer::kLook));
     if (id == kSentTimer) {
         KillTimer(g_form.window, kSentTimer);
         ShowRun(run_display::TimerFired(g_form.strip));
+    }
+    if (id == kShownTimer) {
+        KillTimer(g_form.window, kShownTimer);
+        MayActivate(true);
     }
 }
 
@@ -377,6 +394,17 @@ desktop::Rect NearestWorkArea(const RECT& window) {
     return FromRECT(monitor.rcWork);
 }
 
+// This program's own moves, which are no user's.
+void PlaceAt(int x, int y, int width, int height, UINT flags) {
+    g_form.placing = true;
+    SetWindowPos(g_form.window, nullptr, x, y, width, height, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    g_form.placing = false;
+}
+
+void MoveTo(const std::optional<placement::Point>& to) {
+    if (to) PlaceAt(to->x, to->y, 0, 0, SWP_NOSIZE);
+}
+
 // The screen, the work area or the taskbar changed: placement decides where
 // the window goes. A minimized window's rectangle is its icon's; it is placed
 // once restored.
@@ -388,12 +416,8 @@ void Form截屏_DesktopChanged() {
     g_form.placeWhenRestored = false;
     RECT now = {};
     GetWindowRect(g_form.window, &now);
-    const std::optional<placement::Point> to = placement::AfterDesktopChange(
-        g_form.placement, FromRECT(now), NearestWorkArea(now), static_cast<int>(g_form.dpi));
-    if (to) {
-        SetWindowPos(g_form.window, nullptr, to->x, to->y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    MoveTo(placement::AfterDesktopChange(g_form.placement, FromRECT(now), NearestWorkArea(now),
+                                         static_cast<int>(g_form.dpi)));
 }
 
 // The user let go of the window: partly off the screen, it comes back wholly
@@ -401,11 +425,24 @@ void Form截屏_DesktopChanged() {
 void Form截屏_MoveEnded() {
     RECT now = {};
     GetWindowRect(g_form.window, &now);
-    const auto to = placement::MoveEnded(g_form.placement, FromRECT(now), NearestWorkArea(now));
-    if (to) {
-        SetWindowPos(g_form.window, nullptr, to->x, to->y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveTo(placement::MoveEnded(g_form.placement, FromRECT(now), NearestWorkArea(now)));
+}
+
+// Moved by the system, not by this program nor in a move loop: a window
+// manager moves a window by the title bar it draws, and Wine tells only
+// where the window ended up, as the user let go.
+void Form截屏_PositionChanged(const WINDOWPOS& pos) {
+    // Minimized or restored, it moves to or from its icon: no user's move.
+    const bool fromIcon = g_form.iconic;
+    g_form.iconic = IsIconic(g_form.window);
+    if (g_form.placing || g_form.placement.moving || (pos.flags & SWP_NOMOVE) || fromIcon ||
+        g_form.iconic || !IsWindowVisible(g_form.window)) {
+        return;
     }
+    RECT now = {};
+    GetWindowRect(g_form.window, &now);
+    MoveTo(placement::MovedWithoutLoop(g_form.placement, FromRECT(g_form.beforeMove),
+                                       FromRECT(now), NearestWorkArea(now)));
 }
 
 // The new size is Windows' suggestion; where it goes, placement's.
@@ -416,8 +453,7 @@ void Form截屏_DpiChanged(WPARAM wParam, const RECT& suggested) {
         placement::AfterDesktopChange(g_form.placement, FromRECT(suggested),
                                       NearestWorkArea(suggested), static_cast<int>(g_form.dpi))
             .value_or(placement::Point{suggested.left, suggested.top});
-    SetWindowPos(g_form.window, nullptr, to.x, to.y, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceAt(to.x, to.y, suggested.right - suggested.left, suggested.bottom - suggested.top, 0);
 }
 
 void Form截屏_Destroy() {
@@ -484,6 +520,12 @@ LRESULT Form截屏_Message(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_EXITSIZEMOVE:
         Form截屏_MoveEnded();
         break;
+    case WM_WINDOWPOSCHANGING:
+        GetWindowRect(window, &g_form.beforeMove);
+        break;
+    case WM_WINDOWPOSCHANGED:
+        Form截屏_PositionChanged(*reinterpret_cast<const WINDOWPOS*>(lParam));
+        break;
     case WM_DESTROY:
         Form截屏_Destroy();
         return 0;
@@ -523,8 +565,7 @@ bool RegisterFormClass(HINSTANCE instance) {
 void Form截屏_Load() {
     const SIZE outer = FitClient();
     const placement::Point corner = placement::StartPosition({outer.cx, outer.cy}, g_form.dpi);
-    SetWindowPos(g_form.window, nullptr, corner.x, corner.y, outer.cx, outer.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceAt(corner.x, corner.y, outer.cx, outer.cy, 0);
     desktop::KeepOnTop(Handle());
 }
 
@@ -571,9 +612,17 @@ void Hide() { ShowWindow(g_form.window, SW_HIDE); }
 // Shown again, on top, without taking the front. Under Wine a chat brought
 // to the front can cover the strip on screen while Wine still has the strip
 // above it; out of the topmost windows and back, the strip is put on top anew.
+//
+// Hidden, it is mapped anew, and a window manager offers the front to the
+// window it maps (openbox does); Wine takes that offer for any window that
+// may be activated. Until the offer is over, the strip may not.
 void ShowAfterRun(bool lastKeyPressed) {
     ShowRun(run_display::Ended(g_form.strip, lastKeyPressed));
     SetFocusTo(focus::RunEnded(g_form.focus, InFront()));
+    if (!IsWindowVisible(g_form.window)) {
+        MayActivate(false);
+        SetTimer(g_form.window, kShownTimer, kShownMs, nullptr);
+    }
     constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
     SetWindowPos(g_form.window, HWND_NOTOPMOST, 0, 0, 0, 0, kInPlace);
     SetWindowPos(g_form.window, HWND_TOPMOST, 0, 0, 0, 0, kInPlace);

@@ -96,6 +96,13 @@ std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect
     return to;
 }
 
+std::optional<Point> MovedWithoutLoop(State& state, desktop::Rect before, desktop::Rect now,
+                                      desktop::Rect workArea) {
+    if (state.moving) return std::nullopt;
+    MoveStarted(state, before);
+    return MoveEnded(state, now, workArea);
+}
+
 std::optional<Point> AfterDesktopChange(const State& state, desktop::Rect window,
                                         desktop::Rect nearestWorkArea, int dpi) {
     if (state.moving) return std::nullopt;

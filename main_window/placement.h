@@ -41,6 +41,13 @@ struct State {
 void MoveStarted(State& state, desktop::Rect window);
 std::optional<Point> MoveEnded(State& state, desktop::Rect window, desktop::Rect workArea);
 
+// The window moved from before to now, and not by this program: a window
+// manager that moves it by its own title bar runs no move loop of ours and
+// tells only where the window ended up. Taken as a move loop of the user's,
+// whole; while one runs, as part of it.
+std::optional<Point> MovedWithoutLoop(State& state, desktop::Rect before, desktop::Rect now,
+                                      desktop::Rect workArea);
+
 // Where the window goes once the screen, the work area or the DPI changed:
 // window is its rectangle now (for a DPI change, the one Windows suggests),
 // nearestWorkArea that of the monitor nearest to it. Anchored, it goes back

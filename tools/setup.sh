@@ -4,8 +4,9 @@
 # server, a CJK font, the zh_CN.UTF-8 locale, Python for tools/release.sh's
 # zip, ps for the Wine teardown (tools/wine_env.sh), and openbox, the window
 # manager of the managed end-to-end run and of the demo, with xprop, which
-# tells whether a window manager runs, and Xorg's dummy driver, the X server
-# of the two-monitor run. Run as root; safe to
+# tells whether a window manager runs, xdotool, the managed run's hand on the
+# X server's own pointer, and Xorg's dummy driver, the X server of the
+# two-monitor run. Run as root; safe to
 # rerun: only what is missing is installed, and it prints one line per install.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -20,7 +21,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine32:i386 wine64
   xvfb x11-xserver-utils fonts-wqy-microhei locales
-  python3 procps openbox x11-utils
+  python3 procps openbox x11-utils xdotool
 )
 # An X server with outputs of its own for the two-monitor tests: Wine 10
 # places monitors only by RandR's outputs, which Xvfb has one of. Without

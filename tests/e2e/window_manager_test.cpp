@@ -8,7 +8,9 @@
 // leave this test out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "harness/harness.h"
 
@@ -115,6 +117,80 @@ TEST_P(StripAbove, AChatActivatedOverItLiesBelowIt) {
         Sleep(20);
     }
     EXPECT_EQ(GetForegroundWindow(), chat) << "the strip took the front";
+}
+
+// The X server's own pointer, moved and pressed by xdotool as a hand on the
+// mouse does. The manager moves a window by that pointer, which the driver's
+// SendInput never reaches (Wine queues it to its own windows only). Wine
+// starts a Linux program without a handle to wait on: the shell around it
+// leaves a file once it is done.
+void XPointer(const std::wstring& commands) {
+    const std::wstring done = e2e::GetConfig().workDir + L"\\xdotool.done";
+    if (done.rfind(L"Z:\\", 0) != 0) throw e2e::Failure("the work folder is not on Z:");
+    std::wstring unixDone = done.substr(2);
+    std::replace(unixDone.begin(), unixDone.end(), L'\\', L'/');
+    DeleteFileW(done.c_str());
+    std::wstring line = L"/bin/sh -c \"/usr/bin/xdotool \\\"$@\\\" && : >\\\"$0\\\"\" \"" + unixDone +
+                        L"\" " + commands;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        throw e2e::Failure("the shell around xdotool did not start");
+    }
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    if (!e2e::WaitUntil([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        throw e2e::Failure("xdotool " + e2e::Utf8(commands) +
+                           " did not finish (tools/setup.sh installs xdotool)");
+    }
+}
+
+std::wstring At(POINT p) { return std::to_wstring(p.x) + L" " + std::to_wstring(p.y); }
+
+// The user drags the strip by its title bar, which the manager draws, past the
+// screen's right edge and lets go: the manager moves it all the way, and the
+// strip comes back wholly onto the screen at the height it was dropped, and
+// stays there.
+TEST(StripUnderAManager, DraggedPartlyOffTheScreenItComesBackOntoIt) {
+    e2e::FakeQQ qq;
+    qq.Chat("seller", L"卖家小王").Start();
+    e2e::Qinghe app;
+    app.Start();
+    const RECT start = RectOf(app.Window());
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(app.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    ASSERT_EQ(start.right, work.right);
+
+    // Past the manager's resistance at the edge, with the pointer on the screen.
+    const int width = start.right - start.left;
+    const POINT from{start.left + width / 4,
+                     start.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    const POINT to{from.x + width / 2, from.y - 200};
+    XPointer(L"mousemove " + At(from) + L" mousedown 1");
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+        XPointer(L"mousemove " + At({from.x + (to.x - from.x) * step / kSteps,
+                                     from.y + (to.y - from.y) * step / kSteps}));
+        Sleep(30);
+    }
+    XPointer(L"mouseup 1");
+
+    // Wine learns where the manager put it only as the drag ends. Without the
+    // pull it would stay where dropped, its right part past the edge.
+    const LONG droppedTop = start.top + to.y - from.y;
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        const RECT now = RectOf(app.Window());
+        return now.top == droppedTop && now.right == work.right;
+    })) << "dropped at the height " << droppedTop << ", it is at " << RectOf(app.Window()).left
+        << "," << RectOf(app.Window()).top;
+    Sleep(static_cast<DWORD>(e2e::kQuietPeriod.count()));
+    const RECT after = RectOf(app.Window());
+    EXPECT_EQ(after.right, work.right);
+    EXPECT_EQ(after.top, droppedTop);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -200,6 +200,35 @@ TEST_F(FollowTest, ALoopThatEndsWhereItBeganMovesNothing) {
         << "no loop was running";
 }
 
+// A window manager moved the strip by its own title bar: no loop, only where
+// it ended up, which counts as the user's drop; inside the user's own loop,
+// nothing happens until the loop ends.
+TEST_F(FollowTest, MovedByAWindowManagerItIsPlacedAsLetGo) {
+    struct Case {
+        const char* what;
+        desktop::Rect now;
+        std::optional<Point> to;
+        bool userPlaced;
+    };
+    for (const Case& c : {
+             Case{"not moved", At(1077, 655), std::nullopt, false},
+             Case{"inside", At(400, 300), std::nullopt, true},
+             Case{"past the right edge", At(1178, 455), Point{1280 - 203, 455}, true},
+         }) {
+        placement::State state;
+        EXPECT_EQ(placement::MovedWithoutLoop(state, At(1077, 655), c.now, kPrimaryWork), c.to)
+            << c.what;
+        EXPECT_EQ(state.userPlaced, c.userPlaced) << c.what;
+        EXPECT_FALSE(state.moving) << c.what;
+    }
+    placement::State state;
+    placement::MoveStarted(state, At(1077, 655));
+    EXPECT_EQ(placement::MovedWithoutLoop(state, At(1077, 655), At(1178, 455), kPrimaryWork),
+              std::nullopt);
+    EXPECT_TRUE(state.moving);
+    EXPECT_EQ(placement::MoveEnded(state, At(1178, 455), kPrimaryWork), (Point{1280 - 203, 455}));
+}
+
 // Under Wine the work area is the whole screen though a taskbar is there:
 // let go over the taskbar, the strip comes back clear of it all the same, as
 // it does where the work area leaves the taskbar out.
