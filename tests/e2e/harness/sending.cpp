@@ -45,8 +45,14 @@ std::string VirtualScreenSize() {
 }
 
 void InFront(HWND window) {
-    SetForegroundWindow(window);
-    if (!WaitUntil([&] { return GetForegroundWindow() == window; }))
+    // Asked again while it waits, as a user clicks again: a window may refuse
+    // the front for a moment (the strip, right after it is shown again under
+    // a window manager).
+    int asked = 0;
+    if (!WaitUntil([&] {
+            if (asked++ % 10 == 0) SetForegroundWindow(window);
+            return GetForegroundWindow() == window;
+        }))
         throw Failure("could not bring " + Utf8(TitleOf(window)) + " to the front");
 }
 
