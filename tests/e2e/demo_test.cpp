@@ -16,17 +16,7 @@ using namespace std::chrono_literals;
 void ClickAsAPerson(HWND button) {
     RECT r{};
     GetWindowRect(button, &r);
-    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    SetCursorPos(at.x, at.y);
-    INPUT input[2] = {};
-    for (INPUT& i : input) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        i.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    }
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(2, input, sizeof(INPUT));
+    e2e::ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 void PressKey(WORD vk) {

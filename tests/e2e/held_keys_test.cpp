@@ -62,12 +62,7 @@ TEST_P(ClickDuringTheKeys, LeavesNoKeyDown) {
             if (k.message == WM_KEYDOWN && k.vk == 'V') return true;
         return false;
     })) << testing::PrintToString(qq.Keys());
-    SetCursorPos(at.x, at.y);
-    INPUT click[2] = {};
-    click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ASSERT_EQ(SendInput(2, click, sizeof(INPUT)), 2u);
+    ASSERT_TRUE(e2e::ClickAt(at));
 
     // The run goes on to its end: the send chords, the last released.
     ASSERT_TRUE(e2e::WaitUntil([&] {

@@ -26,18 +26,6 @@ RECT RectOf(HWND window) {
 
 POINT Middle(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-void ClickAt(POINT at) {
-    SetCursorPos(at.x, at.y);
-    INPUT click[2] = {};
-    for (INPUT& i : click) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        i.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    }
-    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(2, click, sizeof(INPUT));
-}
 
 // Whether the window lies above the other in the system's order of windows.
 bool Above(HWND upper, HWND lower) {
@@ -195,7 +183,7 @@ TEST(StripUnderAManager, DraggedPartlyOffTheScreenItComesBackOntoIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chat, StripAbove,
-    testing::Values(Activation{"clicked", [](HWND, POINT free) { ClickAt(free); }},
+    testing::Values(Activation{"clicked", [](HWND, POINT free) { e2e::ClickAt(free); }},
                     Activation{"brought_forward_by_a_program",
                                [](HWND chat, POINT) { SetForegroundWindow(chat); }}),
     [](const testing::TestParamInfo<Activation>& p) { return std::string(p.param.name); });

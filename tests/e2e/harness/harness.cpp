@@ -439,15 +439,23 @@ HWND Qinghe::Control(int id) const {
 
 void Qinghe::Click(int id) { PostMessageW(Control(id), BM_CLICK, 0, 0); }
 
+bool ClickAt(POINT at) {
+    SetCursorPos(at.x, at.y);
+    INPUT click[2] = {};
+    for (INPUT& i : click) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        i.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(2, click, sizeof(INPUT)) == 2;
+}
+
 void Qinghe::MouseClick(int id) {
     RECT r{};
     GetWindowRect(Control(id), &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    INPUT click[2] = {};
-    click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, click, sizeof(INPUT));
+    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 void Qinghe::Pick(int index) {

@@ -68,6 +68,9 @@ void WriteWhole(const std::wstring& path, const std::string& data);
 
 // Polls every 10 ms until pred holds or the time is up; returns its last value.
 bool WaitUntil(const std::function<bool()>& pred, Ms timeout = kTimeout);
+// A person's left click at a point of the screen, through the system's mouse
+// input: false if the system took not both halves of it.
+bool ClickAt(POINT at);
 
 // A child process that is ended (TerminateProcess) when this goes.
 class Process {
